@@ -1,0 +1,44 @@
+#pragma once
+// File lookup confined to the search paths, and the writable folder. A name that is absolute
+// or leads outside a search path ("..", a link out of the folder) is refused and logged.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class FileUtils {
+public:
+    static FileUtils& get();
+    void reset();  // no search paths, no writable folder
+
+    void setSearchPaths(std::vector<std::string> dirs);  // earlier folders win
+    void addSearchPath(const std::string& dir);
+    const std::vector<std::string>& searchPaths() const { return searchPaths_; }
+
+    // Full path of a resource, or "" when it is in no search path or the name is refused.
+    std::string fullPathFor(const std::string& name) const;
+    bool exists(const std::string& name) const { return !fullPathFor(name).empty(); }
+    // The whole file; false (and one log line) when missing or unreadable.
+    bool readResource(const std::string& name, std::string& out) const;
+
+    void setWritablePath(const std::string& dir);  // created when missing
+    const std::string& writablePath() const { return writable_; }
+    // Path of a plain file name inside the writable folder; "" for a name with a separator
+    // or "..", or when there is no writable folder.
+    std::string writableFile(const std::string& name) const;
+
+    // Helpers on plain paths.
+    static bool readFile(const std::string& path, std::string& out);
+    static bool fileExists(const std::string& path);
+    // Writes a temporary file beside `path`, flushes it to disk and renames it over `path`,
+    // so a crash never leaves a truncated file.
+    static bool writeFileAtomic(const std::string& path, const void* data, size_t size);
+    static bool isSafeRelativeName(const std::string& name);
+
+private:
+    std::vector<std::string> searchPaths_;
+    std::string writable_;
+};
+
+}  // namespace engine

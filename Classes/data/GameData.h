@@ -1,0 +1,105 @@
+#pragma once
+// The process-wide game data: the save, settings and switch records, the Data.xml tables, the
+// cross-scene flags, and small services (random numbers, clock, audio, device positions).
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "Data_Base.h"
+#include "Types.h"
+
+class GameScene;
+
+class GameData {
+public:
+    static GameData* SharedGameData();
+    // Tests: drop the singleton so the next SharedGameData() builds a fresh one.
+    static void DestroySharedGameData();
+
+    // --- records ---
+    Data_Base* record() { return record_.get(); }
+    Data_Setting* settings() { return settings_.get(); }
+    Data_Switch* switches() { return switches_.get(); }
+
+    void CleanData();       // a new save record
+    void SetCycleEvent();   // events made repeatable again after a slot was loaded
+
+    // --- save files ---
+    void SaveData();
+    void LoadData();
+    void QuickSave();
+    void QuickLoad();
+    void TurnSave();
+    void TurnLoad();
+    bool IsTurnData();
+    void SaveDataFile();
+    void LoadDataFile();
+    static std::string SlotFileName(int slot);  // "GameLumen%d.dat"
+    static const char* QuickFileName();         // "LumenQuick.dat"
+    static const char* TurnFileName();          // "LumenTurn.dat"
+    static const char* SettingsFileName();      // "GameLumenFile.dat"
+
+    // --- services ---
+    int GameRandom(int low, int high);  // inclusive
+    void SeedRandom(uint64_t seed);
+    int GetCurrentTime(bool inMilliseconds);
+    static int GetVersion() { return 110; }
+
+    float CountDevicePos(float v);
+    int CountDevicePos(int v);
+    engine::Vec2 CountDevicePos(engine::Vec2 p);
+    int GetIphone5Offx();
+    int GetIpadOffy();
+
+    void GamePlayMusic(const char* file, bool loop);
+    int GamePlayEffect(const char* file, bool loop);
+    void GameStopMusic();
+    void GameStopEffect(int id);
+
+    // --- fields (public: every scene reads and writes them) ---
+    int lastSceneKind = 0;
+    uint8_t soundOn = 1;
+    char fontName[34] = "TimesNewRomanPSMT";
+    uint32_t fontSize = 18;
+    uint8_t fadeNextSwitch = 0;
+    int saveScreenMode = 1;
+    int slot = 1;
+    uint8_t freshEntry = 0;
+    char names[10][32] = {};
+    int nameCount = 0;
+    char bnNames[10][32] = {};
+    int bnCount = 0;
+    char lnNames[10][32] = {};
+    int lnCount = 0;
+    char places[10][30][32] = {};
+    uint32_t placeCounts[9] = {};
+    int phoneLimits[10] = {};
+    int appointmentLimits[10] = {};
+    int lowStatThreshold = 0;
+    uint8_t restoring = 0;
+    int endingId = 0;
+    uint8_t fromEnding = 0;
+    uint8_t loadedAtHome = 0;
+    uint8_t replayMode = 0;
+    GameScene* returnScene = nullptr;
+    uint8_t miniGameResult = 0;
+    int savedDay = 0, savedMonth = 0;
+    uint8_t voteDeclined = 0;
+    uint8_t onTitle = 0;
+    uint8_t skipQuickPrompt = 0;
+    int wideOffsetX = -1;
+    int tabletOffsetY = -1;
+    // Screen margins used by GameScene::ChangePos; both 0 in this game.
+    float marginX = 0, marginY = 0;
+
+private:
+    GameData();
+    void ReadDataTables();
+    bool WriteRecord(const std::string& name, const void* data, size_t size);
+    size_t ReadRecord(const std::string& name, void* data, size_t size);
+
+    std::unique_ptr<Data_Switch> switches_;
+    std::unique_ptr<Data_Base> record_;
+    std::unique_ptr<Data_Setting> settings_;
+    uint64_t rand48_ = 0;
+};

@@ -1,0 +1,224 @@
+#include "PictureRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace contentgen {
+
+namespace {
+
+struct Ctx {
+    const PictureSpec& spec;
+    Canvas& canvas;
+    TextPainter& text;
+    float w, h, s;  // width, height, shorter side
+    Colorf fill, fill2, ink;
+};
+
+Paint vertical(Colorf top, Colorf bottom, float y0, float y1) {
+    return [=](float, float y) { return mix(top, bottom, std::clamp((y - y0) / (y1 - y0), 0.f, 1.f)); };
+}
+
+// An outline in a shade of the picture's own colours, opposite to the ink, keeps labels
+// readable on any fill without looking grey.
+Colorf haloFor(const Ctx& c) {
+    float lum = 0.299f * c.ink.r + 0.587f * c.ink.g + 0.114f * c.ink.b;
+    return lum > 0.5f ? darker(c.fill2, 0.55f).withAlpha(0.85f) : lighter(c.fill, 0.75f).withAlpha(0.85f);
+}
+
+void label(Ctx& c, TextBox box, int maxSize, bool halo = true) {
+    if (c.spec.label.empty() || box.w < 6 || box.h < 6) return;
+    TextStyle st;
+    st.ink = c.ink;
+    st.outline = halo ? haloFor(c) : Colorf{0, 0, 0, 0};
+    st.maxSize = maxSize;
+    c.text.draw(c.canvas, c.spec.label, box, st);
+}
+
+void drawRect(Ctx& c) {
+    Sdf body = sdf::box(0, 0, c.w, c.h, 0);
+    c.canvas.fill(body, vertical(c.fill, c.fill2, 0, c.h));
+    float border = std::max(1.f, c.s / 24);
+    c.canvas.fill(sdf::inner(body, border), darker(c.fill2, 0.35f));
+    float pad = border + std::max(1.f, c.s * 0.06f);
+    label(c, {pad, pad, c.w - 2 * pad, c.h - 2 * pad}, int(c.h * 0.8f), c.s >= 24);
+}
+
+void drawButton(Ctx& c, bool pressed) {
+    float r = std::min(c.h * 0.4f, 14.f);
+    float drop = pressed ? std::max(1.f, c.h / 20) : 0;
+    float lip = std::max(1.f, c.h / 14);  // the darker base that makes it look raised
+    Sdf base = sdf::box(0.5f, 0.5f + lip, c.w - 0.5f, c.h - 0.5f, r);
+    Sdf face = sdf::box(0.5f, 0.5f + drop, c.w - 0.5f, c.h - 0.5f - lip + drop, r);
+    c.canvas.fill(base, darker(c.fill2, 0.4f));
+    Colorf top = pressed ? darker(c.fill, 0.18f) : lighter(c.fill, 0.3f);
+    Colorf bottom = pressed ? darker(c.fill2, 0.1f) : c.fill2;
+    c.canvas.fill(face, vertical(top, bottom, drop, c.h - lip + drop));
+    if (!pressed) {
+        Sdf gloss = sdf::box(r * 0.6f, 2 + drop, c.w - r * 0.6f, c.h * 0.45f, r * 0.7f);
+        c.canvas.fill(gloss, Colorf{1, 1, 1, 0.22f});
+    }
+    c.canvas.fill(sdf::inner(face, std::max(1.f, c.h / 24)), darker(c.fill2, 0.45f));
+    float padX = std::max(2.f, r * 0.6f), padY = std::max(1.f, c.h * 0.14f);
+    label(c, {padX, padY + drop, c.w - 2 * padX, c.h - lip - 2 * padY}, int(c.h * 0.6f));
+}
+
+void drawPanel(Ctx& c) {
+    float r = std::min(c.s * 0.12f, 16.f);
+    float bw = std::max(2.f, c.s / 40);
+    Sdf body = sdf::box(0.5f, 0.5f, c.w - 0.5f, c.h - 0.5f, r);
+    c.canvas.fill(body, vertical(c.fill, mix(c.fill, c.fill2, 0.35f), 0, c.h));
+    c.canvas.fill(sdf::inner(body, bw), c.fill2);
+    Sdf seam = sdf::outline(sdf::grow(body, -(bw + 4)), 1);
+    c.canvas.fill(seam, c.ink.withAlpha(0.35f));
+    float pad = bw + 8;
+    label(c, {pad, pad, c.w - 2 * pad, c.h - 2 * pad}, std::min(28, int(c.h * 0.5f)));
+}
+
+void drawCircle(Ctx& c) {
+    float cx = c.w / 2, cy = c.h / 2, r = c.s / 2 - 0.5f;
+    Sdf disc = sdf::circle(cx, cy, r);
+    // Light from the upper left.
+    c.canvas.fill(disc, [&](float x, float y) {
+        float d = std::hypot(x - (cx - r * 0.35f), y - (cy - r * 0.35f)) / (r * 1.6f);
+        return mix(lighter(c.fill, 0.25f), c.fill2, std::clamp(d, 0.f, 1.f));
+    });
+    c.canvas.fill(sdf::inner(disc, std::max(1.f, c.s / 20)), darker(c.fill2, 0.35f));
+    float box = r * 1.3f;
+    label(c, {cx - box / 2, cy - box / 2, box, box}, int(box), c.s >= 24);
+}
+
+void drawCharacter(Ctx& c) {
+    float cx = c.w / 2;
+    float headR = std::min(c.w * 0.2f, c.h * 0.12f);
+    float headY = c.h * 0.06f + headR;
+    float shoulderY = headY + headR * 1.45f;
+    float halfTop = std::min(c.w * 0.36f, headR * 2.1f), halfBottom = std::min(c.w * 0.47f, headR * 2.8f);
+    Sdf head = sdf::circle(cx, headY, headR);
+    Sdf neck = sdf::box(cx - headR * 0.35f, headY, cx + headR * 0.35f, shoulderY + 2, 2);
+    // Rounded shoulders, a narrower waist, then a skirt flaring to the bottom edge.
+    float waistY = shoulderY + (c.h - shoulderY) * 0.42f;
+    Sdf shoulders = sdf::box(cx - halfTop, shoulderY, cx + halfTop, shoulderY + headR * 1.8f,
+                             headR * 0.9f);
+    Sdf torso = sdf::polygon({{cx - halfTop, shoulderY + headR * 0.9f},
+                              {cx + halfTop, shoulderY + headR * 0.9f},
+                              {cx + halfTop * 0.72f, waistY},
+                              {cx + halfBottom, c.h - 1.5f},
+                              {cx - halfBottom, c.h - 1.5f},
+                              {cx - halfTop * 0.72f, waistY}});
+    Sdf figure = sdf::unite(sdf::unite(head, neck), sdf::unite(torso, shoulders));
+    c.canvas.fill(figure, vertical(c.fill, c.fill2, 0, c.h));
+    // Hair: a cap over the top of the head.
+    Sdf hair = sdf::intersect(sdf::circle(cx, headY - headR * 0.08f, headR * 1.08f),
+                              [=](float, float y) { return y - (headY - headR * 0.15f); });
+    c.canvas.fill(hair, darker(c.fill2, 0.3f));
+    c.canvas.fill(sdf::outline(figure, std::max(1.5f, c.s / 60)), darker(c.fill2, 0.5f));
+    if (!c.spec.label.empty()) {
+        float bandH = std::max(14.f, c.h * 0.12f);
+        float y0 = c.h - bandH - c.h * 0.08f;
+        c.canvas.fill(sdf::box(c.w * 0.08f, y0, c.w * 0.92f, y0 + bandH, bandH / 3),
+                      Colorf{0, 0, 0, 0.35f});
+        label(c, {c.w * 0.1f, y0 + 1, c.w * 0.8f, bandH - 2}, int(bandH));
+    }
+}
+
+void drawLeaf(Ctx& c) {
+    float cx = c.w / 2, cy = c.h / 2;
+    float half = c.s * 0.62f, thick = c.s * 0.24f;  // half length along the diagonal, half width
+    // The lens where two circles overlap; k and R chosen so it spans 2*half by 2*thick.
+    float R = (half * half + thick * thick) / (2 * thick), k = R - thick;
+    const float cs = std::cos(0.785398f), sn = std::sin(0.785398f);
+    auto local = [=](float x, float y) {
+        float dx = x - cx, dy = y - cy;
+        return std::pair<float, float>{dx * cs + dy * sn, -dx * sn + dy * cs};
+    };
+    Sdf lens = [=](float x, float y) {
+        auto [u, v] = local(x, y);
+        return std::max(std::hypot(u, v - k) - R, std::hypot(u, v + k) - R);
+    };
+    c.canvas.fill(lens, [=](float x, float y) {
+        float u = local(x, y).first;
+        return mix(lighter(c.fill, 0.15f), c.fill2, std::clamp((u + half) / (2 * half), 0.f, 1.f));
+    });
+    Sdf rib = [=](float x, float y) {
+        auto [u, v] = local(x, y);
+        return std::max(std::abs(v) - std::max(0.5f, c.s * 0.03f), std::abs(u) - half * 0.8f);
+    };
+    c.canvas.fill(sdf::intersect(rib, lens), c.ink.withAlpha(0.55f));
+    c.canvas.fill(sdf::inner(lens, std::max(0.8f, c.s / 24)), darker(c.fill2, 0.3f));
+}
+
+void drawHeart(Ctx& c) {
+    float cx = c.w / 2, cy = c.h / 2 + c.s * 0.02f, s = c.s * 0.98f;
+    float r = s * 0.25f, lx = cx - s * 0.2f, rx = cx + s * 0.2f, ly = cy - s * 0.14f;
+    float px = cx, py = cy + s * 0.45f;
+    // The sides run from the tip tangent to each lobe, so the outline has no kinks.
+    auto tangent = [&](float ccx, float side) {
+        float dx = px - ccx, dy = py - ly, d = std::hypot(dx, dy);
+        float a = std::atan2(dy, dx) + side * std::acos(r / d);
+        return std::pair<float, float>{ccx + r * std::cos(a), ly + r * std::sin(a)};
+    };
+    Sdf left = sdf::circle(lx, ly, r);
+    Sdf right = sdf::circle(rx, ly, r);
+    Sdf tip = sdf::polygon({{lx, ly}, {rx, ly}, tangent(rx, -1), {px, py}, tangent(lx, 1)});
+    Sdf heart = sdf::unite(sdf::unite(left, right), tip);
+    c.canvas.fill(heart, vertical(lighter(c.fill, 0.2f), c.fill2, cy - s * 0.4f, cy + s * 0.45f));
+    c.canvas.fill(sdf::inner(heart, std::max(1.f, c.s / 24)), darker(c.fill2, 0.35f));
+    float box = s * 0.5f;
+    label(c, {cx - box / 2, cy - s * 0.3f, box, box * 0.9f}, int(box), c.s >= 24);
+}
+
+void drawStar(Ctx& c) {
+    float cx = c.w / 2, cy = c.h / 2 + c.s * 0.04f, ro = c.s * 0.49f, ri = c.s * 0.2f;
+    std::vector<std::pair<float, float>> pts;
+    for (int i = 0; i < 10; ++i) {
+        float a = -1.5707963f + i * 0.6283185f;
+        float r = (i % 2) ? ri : ro;
+        pts.push_back({cx + r * std::cos(a), cy + r * std::sin(a)});
+    }
+    Sdf star = sdf::polygon(std::move(pts));
+    c.canvas.fill(star, vertical(lighter(c.fill, 0.25f), c.fill2, cy - ro, cy + ro));
+    c.canvas.fill(sdf::inner(star, std::max(1.f, c.s / 24)), darker(c.fill2, 0.35f));
+    float box = ri * 1.6f;
+    label(c, {cx - box / 2, cy - box / 2, box, box}, int(box), c.s >= 24);
+}
+
+void drawBackground(Ctx& c) {
+    c.canvas.fill(sdf::box(0, 0, c.w, c.h, 0), [&](float x, float y) {
+        Colorf base = mix(c.fill, c.fill2, y / c.h);
+        // Soft diagonal stripes so a screenshot shows where the picture's edges are.
+        bool stripe = int(std::floor((x + y) / std::max(8.f, c.s / 12))) % 2 == 0;
+        return stripe ? lighter(base, 0.06f) : base;
+    });
+    float inset = std::max(3.f, c.s / 40), bw = std::max(2.f, c.s / 100);
+    Sdf frame = sdf::box(inset, inset, c.w - inset, c.h - inset, inset * 1.5f);
+    c.canvas.fill(sdf::outline(frame, bw), c.ink.withAlpha(0.7f));
+    Sdf frame2 = sdf::grow(frame, -bw * 2.5f);
+    c.canvas.fill(sdf::outline(frame2, std::max(1.f, bw / 2)), c.ink.withAlpha(0.35f));
+    float pad = inset * 4;
+    label(c, {pad, pad, c.w - 2 * pad, c.h - 2 * pad}, int(c.h * 0.32f));
+}
+
+}  // namespace
+
+Canvas renderPicture(const PictureSpec& spec, TextPainter& text) {
+    Canvas canvas(spec.width, spec.height);
+    float w = float(spec.width), h = float(spec.height);
+    Ctx c{spec, canvas, text, w, h, std::min(w, h), Colorf::from(spec.fill),
+          Colorf::from(spec.fill2), Colorf::from(spec.ink)};
+    switch (spec.shape) {
+    case Shape::Rect: drawRect(c); break;
+    case Shape::Button: drawButton(c, false); break;
+    case Shape::Pressed: drawButton(c, true); break;
+    case Shape::Panel: drawPanel(c); break;
+    case Shape::Circle: drawCircle(c); break;
+    case Shape::Character: drawCharacter(c); break;
+    case Shape::Leaf: drawLeaf(c); break;
+    case Shape::Heart: drawHeart(c); break;
+    case Shape::Star: drawStar(c); break;
+    case Shape::Background: drawBackground(c); break;
+    }
+    return canvas;
+}
+
+}  // namespace contentgen

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# `make play`: the game in a window when there is a display; otherwise a headless run of the
+# demo scenario that leaves screenshots behind.
+set -euo pipefail
+build=${1:?usage: tools/play.sh BUILD_DIR}
+top=$(cd "$(dirname "$0")/.." && pwd)
+lumen="$build/lumen"
+[ -x "$lumen" ] || { echo "play: $lumen is not built" >&2; exit 1; }
+
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+  exec "$lumen" --window --writable "$build/play-data"
+fi
+
+shots="$build/play-screenshots"
+rm -rf "$shots"
+echo "play: no display; running the demo scenario headless"
+"$lumen" --headless --scenario "$top/desktop/demo.scn" --writable "$build/play-data" --screenshots "$shots"
+echo "play: screenshots in $shots:"
+ls -1 "$shots" | sed 's/^/  /'

@@ -15,6 +15,10 @@ namespace engine {
 
 class Animation;
 
+// Time is kept in double; an action or timer counts as due when within this of its mark, so
+// that 60 steps of 1/60 s make exactly one second.
+inline constexpr double kTimeEpsilon = 1e-6;
+
 class Action : public Ref {
 public:
     static constexpr int kNoTag = -1;
@@ -35,6 +39,7 @@ protected:
 class FiniteTimeAction : public Action {
 public:
     double duration() const { return duration_; }
+    // Actions that go *to* a value have no meaningful reverse; theirs is a copy.
     virtual Ptr<FiniteTimeAction> reverse() const = 0;
     Ptr<Action> clone() const override { return cloneFinite(); }
     virtual Ptr<FiniteTimeAction> cloneFinite() const = 0;
@@ -80,18 +85,19 @@ ActionPtr jumpBy(double d, Vec2 delta, float height, int jumps);
 ActionPtr scaleTo(double d, float s);
 ActionPtr scaleTo(double d, float sx, float sy);
 ActionPtr scaleBy(double d, float s);
-ActionPtr rotateTo(double d, float deg);
+ActionPtr rotateTo(double d, float deg);  // straight to deg (no shortest way round)
 ActionPtr rotateBy(double d, float deg);
-ActionPtr fadeIn(double d);   // opacity to 255
-ActionPtr fadeOut(double d);  // opacity to 0
-ActionPtr fadeTo(double d, uint8_t opacity);
+ActionPtr fadeIn(double d);   // opacity 0 -> 255, whatever it was before
+ActionPtr fadeOut(double d);  // opacity 255 -> 0, whatever it was before
+ActionPtr fadeTo(double d, uint8_t opacity);  // from the current opacity
 ActionPtr tintTo(double d, Color3B c);
-ActionPtr blink(double d, int times);
+ActionPtr blink(double d, int times);  // hidden in the first half of each blink; visibility restored at the end
 ActionPtr delayTime(double d);
 ActionPtr sequence(std::vector<ActionPtr> actions);  // empty list: a zero-length action
 ActionPtr spawn(std::vector<ActionPtr> actions);     // all at once; lasts the longest
 ActionPtr repeat(ActionPtr a, unsigned times);
-ActionPtr animate(Animation* animation);  // frame animation on a Sprite
+// Frame animation on a Sprite: frame floor(elapsed / delay), clamped to the last one.
+ActionPtr animate(Animation* animation);
 ActionPtr show();
 ActionPtr hide();
 ActionPtr place(Vec2 p);

@@ -22,7 +22,7 @@ public:
     void setRenderer(SDL_Renderer* r) { renderer_ = r; }  // may be null: no drawing
     SDL_Renderer* renderer() const { return renderer_; }
 
-    void runWithScene(Scene* s);
+    void runWithScene(Scene* s);  // enters at once; a replace when a scene already runs
     void replaceScene(Scene* s);  // takes effect at the start of the next frame
     void pushScene(Scene* s);
     void popScene();              // the last scene popped ends the run
@@ -41,7 +41,8 @@ public:
     bool isPaused() const { return paused_; }
 
     // One frame of dt seconds: advances the virtual clock (headless), switches, ticks, draws.
-    // Does nothing but draw while animation is stopped.
+    // Paused or with animation stopped, nothing ticks: a pending switch is still made and the
+    // frame drawn, and the virtual clock still advances (time passes in the background too).
     void mainLoop(double dt);
     void drawScene();  // the running scene into the renderer (clears first)
     unsigned long frameCount() const { return frames_; }
@@ -51,6 +52,10 @@ public:
 
     // Purges the texture and sprite-frame caches of everything unused.
     void purgeCachedData();
+
+    // Called by a transition when it has run its course: `incoming` takes its place as the
+    // running scene (and on the stack) in the same frame, and the transition exits.
+    void finishTransition(Scene* transition, Scene* incoming);
 
 private:
     void setNextScene();

@@ -117,6 +117,10 @@ public:
     void scheduleUpdate();
     void unscheduleUpdate();
     virtual void update(float dt);
+    // Holds or lets go of this node's actions and schedules (not its children's) while it stays
+    // in the tree; onEnter resumes them.
+    void pauseSchedulerAndActions();
+    void resumeSchedulerAndActions();
 
     // --- drawing ---
     // Draws this node's own content with the world transform already in ctx.
@@ -134,6 +138,7 @@ private:
     int tag_ = kNoTag;
     int z_ = 0;
     unsigned arrival_ = 0;
+    unsigned nextArrival_ = 0;  // handed to the next child added or reordered
     Vec2 pos_;
     Vec2 anchor_;
     Size size_;

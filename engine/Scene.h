@@ -17,6 +17,7 @@ class Layer : public Node, public TargetedTouchDelegate, public StandardTouchDel
               public KeypadDelegate {
 public:
     Layer();
+    ~Layer() override;
     static Ptr<Layer> create() { return make<Layer>(); }
     virtual bool init() { return true; }
 
@@ -33,6 +34,7 @@ public:
     bool onTouchBegan(Touch*) override { return false; }
 
 private:
+    void unregisterTouch();
     bool touchEnabled_ = false, keypadEnabled_ = false, accelerometerEnabled_ = false;
     bool touchRegistered_ = false, keypadRegistered_ = false;
 };
@@ -62,8 +64,12 @@ public:
     void visit(RenderContext& ctx) override;
     void update(float dt) override;
     bool finished() const { return finished_; }
+    // 0 (clear) .. 1 (the colour) over the window: rises in the first half, falls in the second.
+    float fadeAlpha() const;
 
 private:
+    void swapScenes();
+    void finish();
     Ptr<Scene> in_, out_;
     double duration_, elapsed_ = 0;
     Color3B color_;

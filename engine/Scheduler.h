@@ -1,7 +1,8 @@
 #pragma once
 // Runs the scheduled callbacks and the actions of every node, once per frame, in the order the
 // nodes first asked for them. A node's work is paused while it is outside the running scene.
-// Work added during a tick starts on the next tick.
+// Work added during a tick starts on the next tick. Each tick: the global callbacks, then node
+// by node its update(), its timers and its actions.
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -32,10 +33,13 @@ public:
                   unsigned repeat, double delay, bool paused);
     void unschedule(Node* target, const std::string& key);
     bool isScheduled(const Node* target, const std::string& key) const;
-    void unscheduleAll(Node* target);
+    void unscheduleAll(Node* target);  // the update() too
+    void scheduleUpdate(Node* target, bool paused);
+    void unscheduleUpdate(Node* target);
 
     void pauseTarget(Node* target);
     void resumeTarget(Node* target);
+    bool isTargetPaused(const Node* target) const;
     void forget(Node* target);  // called by ~Node
 
     // A global callback not tied to a node (runner hooks); runs before node work.
@@ -46,10 +50,16 @@ private:
     struct Timer;
     struct Entry;
     Entry& entryFor(Node* target, bool paused);
+    Entry* find(const Node* target) const;
+    void runEntry(Entry& e, double dt);
+    void compact();
+    void destroy(Entry* e);
     std::unordered_map<Node*, Entry*> entries_;
     std::vector<Node*> order_;  // registration order; compacted lazily
     std::vector<std::pair<std::string, Node::Callback>> globals_;
-    uint64_t serial_ = 0;
+    std::vector<Entry*> graveyard_;  // forgotten during a tick; freed after it
+    uint64_t serial_ = 0;  // the tick being run (or last run); work records the tick it came in
+    size_t holes_ = 0;     // forgotten slots in order_
     bool ticking_ = false;
 };
 

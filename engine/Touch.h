@@ -1,8 +1,9 @@
 #pragma once
 // Touches and their dispatch. Targeted delegates are offered a touch in priority order (lower
-// number first; equal priority in the order registered); the first whose began() returns true
-// claims it and gets its moves and end. Standard delegates then get every touch that was not
-// claimed by a swallowing delegate.
+// number first; equal priority in the order registered); each whose began() returns true
+// claims it and gets its moves and end, and a swallowing claimer ends the offer. Standard
+// delegates then get every touch that was not claimed by a swallowing delegate. Delegates may
+// add or remove delegates (themselves included) while they handle a touch.
 #include <vector>
 
 #include "Types.h"
@@ -56,7 +57,9 @@ public:
 
     void addTargetedDelegate(TargetedTouchDelegate* d, int priority, bool swallows);
     void addStandardDelegate(StandardTouchDelegate* d, int priority);
-    void removeDelegate(const void* d);  // either kind
+    // Either kind: the delegate pointer, or the object it is part of (a layer's `this`).
+    void removeDelegate(const void* d);
+    bool hasDelegate(const void* d) const;
     void setEnabled(bool on) { enabled_ = on; }  // off during transitions
     bool isEnabled() const { return enabled_; }
 
@@ -72,8 +75,9 @@ public:
     void keyMenu();
 
 private:
-    struct Targeted { TargetedTouchDelegate* d; int priority; bool swallows; unsigned serial; };
-    struct Standard { StandardTouchDelegate* d; int priority; unsigned serial; };
+    // `whole` is the complete object the delegate belongs to, taken when it registers.
+    struct Targeted { TargetedTouchDelegate* d; int priority; bool swallows; unsigned serial; const void* whole = nullptr; };
+    struct Standard { StandardTouchDelegate* d; int priority; unsigned serial; const void* whole = nullptr; };
     struct Active { int id; Touch touch; std::vector<TargetedTouchDelegate*> claimers; bool swallowed; };
     void dispatch(int phase, int id, Vec2 p);
     std::vector<Targeted> targeted_;

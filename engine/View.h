@@ -12,7 +12,7 @@ public:
     static View& get();
     void reset();  // 480 × 320 frame and design, ShowAll, scale 1, platform 3
 
-    void setFrameSize(Size pixels) { frame_ = pixels; }
+    void setFrameSize(Size pixels) { frame_ = pixels; recompute(); }
     Size frameSize() const { return frame_; }
     void setDesignResolution(Size design, FitPolicy policy);
     Size designSize() const { return design_; }
@@ -24,7 +24,9 @@ public:
 
     // Design point -> frame pixel (origin top-left, y down) and back.
     float viewScale() const { return scale_; }
-    Vec2 viewOffset() const { return offset_; }  // frame pixels of the design origin's corner
+    // Frame pixels of the design area's top-left corner: the border (ShowAll) or, negative, the
+    // cropped margin (NoBorder).
+    Vec2 viewOffset() const { return offset_; }
     Vec2 designToFrame(Vec2 p) const;
     Vec2 frameToDesign(Vec2 px) const;
 

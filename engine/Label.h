@@ -1,8 +1,10 @@
 #pragma once
 // A text label in a TrueType font: size, colour, horizontal alignment and optional dimensions
 // (a box the text is wrapped and aligned in). Its content size is the measured text, or the
-// dimensions when given.
+// dimensions when given (a zero height keeps the measured height). The text is drawn white
+// into a texture, re-made only when what it shows changes, and tinted by the node's colour.
 #include <string>
+#include <vector>
 
 #include "Node.h"
 #include "Texture.h"
@@ -30,6 +32,16 @@ public:
     void setDimensions(Size d);
     Size dimensions() const { return dims_; }
     void setAlignment(TextAlign a);
+    TextAlign alignment() const { return align_; }
+    void setVerticalAlignment(VerticalAlign a);
+    VerticalAlign verticalAlignment() const { return valign_; }
+    void setFontName(const std::string& name);
+    void setFontSize(float size);
+
+    // The text as laid out: one entry per drawn line.
+    const std::vector<std::string>& lines() const { return lines_; }
+    Texture* renderedTexture() const { return rendered_; }  // null for empty text or no font
+    unsigned renderCount() const { return renders_; }       // layouts made so far
 
     void draw(RenderContext& ctx) override;
 
@@ -41,6 +53,9 @@ private:
     TextAlign align_;
     VerticalAlign valign_;
     Ptr<Texture> rendered_;  // white text; tinted by colour when drawn
+    std::vector<std::string> lines_;
+    float renderedScale_ = 0;  // content scale factor the texture was made for
+    unsigned renders_ = 0;
 };
 
 }  // namespace engine

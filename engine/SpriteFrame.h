@@ -5,7 +5,10 @@
 //   <sheet image="Menu.png">
 //     <frame name="Menu_Begin.png" x="0" y="0" w="120" h="48"/>
 //   </sheet>
-// x, y, w, h are pixels of the image, origin top-left. A malformed sheet is logged and skipped.
+// x, y, w, h are whole pixels of the image, origin top-left; w and h are positive and the
+// rectangle lies inside the image. Frame names are unique within a sheet. The image is looked
+// up in the sheet's own folder of the search paths ("ui/Menu.plist" -> "ui/Menu.png"). Other
+// elements and attributes are ignored. A malformed sheet is logged and skipped as a whole.
 #include <map>
 #include <string>
 #include <vector>

@@ -15,9 +15,10 @@ namespace engine {
 
 class Texture : public Ref {
 public:
-    explicit Texture(SDL_Surface* surface);  // takes ownership (RGBA32)
+    explicit Texture(SDL_Surface* surface);  // takes ownership (converted to RGBA32 if needed)
     ~Texture() override;
     static Ptr<Texture> fromFile(const std::string& path);  // null and one log line if unreadable
+    static Ptr<Texture> createEmpty(int widthPx, int heightPx);  // transparent; null if w/h <= 0
     Size pixelSize() const;                  // texture pixels
     Size contentSize() const;                // pixels / content scale factor = design points
     SDL_Surface* surface() const { return surface_; }
@@ -27,12 +28,26 @@ public:
     void syncFromTarget();
     bool saveToPng(const std::string& path) const;
 
+    // After editing surface() directly: the renderer's copy is made again on next use.
+    void markDirty() { dirty_ = true; }
+    bool isRenderTarget() const { return isTarget_; }
+    SDL_Renderer* sdlRenderer() const { return texRenderer_; }
+    void releaseSdlTexture();  // keeps the surface
+
 private:
     SDL_Surface* surface_ = nullptr;
     SDL_Texture* tex_ = nullptr;
     SDL_Renderer* texRenderer_ = nullptr;
     bool dirty_ = false;
+    bool isTarget_ = false;
 };
+
+// Drops every texture's copy made for `r`. Call it before destroying a renderer (HeadlessFrame
+// does so itself); SDL frees those copies with the renderer.
+void releaseTexturesOf(SDL_Renderer* r);
+
+// A resource named inside another one (a sheet's picture): `name` in the folder of `of`.
+std::string siblingResource(const std::string& of, const std::string& name);
 
 class TextureCache {
 public:
@@ -41,6 +56,8 @@ public:
     // Looked up through FileUtils; null and one log line when missing.
     Texture* addImage(const std::string& name);
     Texture* textureForKey(const std::string& name) const;
+    // A picture made in memory, found later by `name` like a file (Sprite::create(name)).
+    void addTexture(const std::string& name, Texture* t);
     void removeTexture(Texture* t);
     void removeTextureForKey(const std::string& name);
     void removeUnusedTextures();  // those only the cache still holds

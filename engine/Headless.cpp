@@ -1,0 +1,73 @@
+#include "Headless.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include "Director.h"
+#include "Log.h"
+#include "Texture.h"
+
+namespace engine {
+
+bool initMediaLibraries() {
+    static bool imageReady = false;
+    if (!imageReady) imageReady = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
+    if (!TTF_WasInit() && TTF_Init() != 0) {
+        log("media: SDL_ttf failed to start: %s", TTF_GetError());
+        return false;
+    }
+    if (!imageReady) log("media: SDL_image has no PNG support: %s", IMG_GetError());
+    return imageReady;
+}
+
+HeadlessFrame::HeadlessFrame(int widthPx, int heightPx) {
+    initMediaLibraries();
+    if (widthPx <= 0 || heightPx <= 0) {
+        log("HeadlessFrame: bad size %dx%d", widthPx, heightPx);
+        return;
+    }
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, widthPx, heightPx, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!surface_) {
+        log("HeadlessFrame: no surface: %s", SDL_GetError());
+        return;
+    }
+    renderer_ = SDL_CreateSoftwareRenderer(surface_);
+    if (!renderer_) {
+        log("HeadlessFrame: no software renderer: %s", SDL_GetError());
+        return;
+    }
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+}
+
+HeadlessFrame::~HeadlessFrame() {
+    if (renderer_) {
+        // Textures made for this renderer die with it; nobody may keep using them.
+        releaseTexturesOf(renderer_);
+        if (Director::get().renderer() == renderer_) Director::get().setRenderer(nullptr);
+        SDL_DestroyRenderer(renderer_);
+    }
+    if (surface_) SDL_FreeSurface(surface_);
+}
+
+Color4B HeadlessFrame::pixel(int x, int y) const {
+    if (!surface_ || x < 0 || y < 0 || x >= surface_->w || y >= surface_->h) return {0, 0, 0, 0};
+    // The renderer batches its work; the surface is only current after a flush.
+    if (renderer_) SDL_RenderFlush(renderer_);
+    const auto* row = static_cast<const uint8_t*>(surface_->pixels) + y * surface_->pitch;
+    const uint8_t* p = row + x * 4;  // RGBA32 is byte order R, G, B, A
+    return {p[0], p[1], p[2], p[3]};
+}
+
+bool HeadlessFrame::saveToPng(const std::string& path) const {
+    if (!surface_) return false;
+    if (renderer_) SDL_RenderFlush(renderer_);
+    if (IMG_SavePNG(surface_, path.c_str()) != 0) {
+        log("HeadlessFrame: cannot write %s: %s", path.c_str(), IMG_GetError());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,58 @@
+#pragma once
+// Plays one story chapter: carries out each line's markers, types its text one character every
+// 50 ms into the dialogue box, and goes on when the player taps. Also the game's calendar.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Label.h"
+#include "Sprite.h"
+
+class GameScene;
+
+class GameDialogue {
+public:
+    static GameDialogue* Share();
+    static void Destroy();  // tests
+
+    void InitDialogue(const char* file, const char* prefix, GameScene* scene);
+    void Update(float dt);  // the per-frame step
+    void CompleteText();
+    void GotoText(int n);
+    void NextText();
+    void IsVisible(bool visible);
+    void Clean();
+    void FlushData();
+    void CheckFont();
+    void CountContent();
+    void ShowCursor();
+
+    void TimeChange(const char* value);
+    bool IsLeap(int year);
+    bool ToDate(int year, int month, int day);
+    int DayInYear(int year, int month, int day);
+    int DaysBetween2Date(int y1, int m1, int d1, int y2, int m2, int d2);
+
+    // Leaves the story by a jump code (the "*|" item of a line).
+    void Jump(int code);
+    // The engine clock in milliseconds since shortly before the chapter was loaded: small
+    // enough for a float to keep every millisecond.
+    float NowMs() const;
+
+    engine::Label* textLabel = nullptr;
+    engine::Label* nameLabel = nullptr;
+    engine::Sprite* frameSprite = nullptr;
+    engine::Sprite* cursorSprite = nullptr;
+    GameScene* scene = nullptr;
+    std::map<std::string, engine::Label*> labelsBySize;
+    std::vector<std::string> lines;  // each at most 511 bytes
+    int lineIndex = 0;
+    std::string text;
+    int revealPos = 1;
+    float lastTick = 0;
+    float charInterval = 50.0f;
+    int eventId = -1, gotoLine = -1, jumpTarget = -1, choiceId = -1;
+    bool choicePending = false;
+    uint32_t clockOrigin = 0;  // engine milliseconds that NowMs() counts from
+};

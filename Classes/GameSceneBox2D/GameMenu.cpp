@@ -1,6 +1,7 @@
 #include "GameMenu.h"
 
 #include "Log.h"
+#include "Touch.h"
 
 using engine::MenuItem;
 using engine::Ptr;
@@ -85,7 +86,7 @@ MenuItem* GameMenu::SetMenuItemToggle(Handler handler, Vec2 position, Vec2 ancho
 }
 
 void GameMenu::registerWithTouchDispatcher() {
-    if (menuType == 0) engine::Menu::registerWithTouchDispatcher();
+    if (menuType == 0) engine::TouchDispatcher::get().addTargetedDelegate(this, touchPriority, true);
 }
 
 MenuItem* GameMenu::itemForTouch(engine::Touch* touch) {

@@ -40,6 +40,9 @@ public:
     engine::MenuItem* itemForTouch(engine::Touch* touch) override;
     bool onTouchBegan(engine::Touch* touch) override;
 
+    // Overlays (the message box) take touches ahead of the scene's own menus.
+    void setTouchPriority(int priority) { touchPriority = priority; }
+
     void SetTargetNode(engine::Node* n) { targetNode = n; }
     void SetMenuType(int type) { menuType = type; }
     State GetCurrentState() const { return state(); }
@@ -47,6 +50,7 @@ public:
     int itemCount = 0;
     engine::Node* targetNode = nullptr;
     int menuType = 0;
+    int touchPriority = engine::kMenuTouchPriority;
 
 private:
     engine::MenuItem* AddItem(engine::MenuItem* item, Vec2 position, Vec2 anchor, int tag);

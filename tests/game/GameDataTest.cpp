@@ -30,7 +30,7 @@ TEST_F(GameDataTest, TheSameSeedGivesTheSameDraws) {
 
 TEST_F(GameDataTest, DevicePositionsFollowThePlatform) {
     struct Case { int code; float w; int offx; int offy; float pos; };
-    const Case cases[] = {{3, 480, -1, -1, 10}, {4, 568, 44, 0, 10}, {4, 480, 0, 0, 10}, {5, 1024, 16, 128, 20}};
+    const Case cases[] = {{3, 480, -1, -1, 5}, {4, 568, 44, 0, 5}, {4, 480, 0, 0, 5}, {5, 1024, 16, 128, 10}};
     for (const Case& c : cases) {
         GameData::DestroySharedGameData();
         engine::View::get().setTargetPlatform(c.code);

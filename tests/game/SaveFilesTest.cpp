@@ -1,8 +1,10 @@
 // Slot, quick-save, carry-over and settings files in the writable folder.
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
 #include "GameTestEnv.h"
+#include "TextField.h"
 
 namespace {
 std::string ReadAll(const std::string& path) {

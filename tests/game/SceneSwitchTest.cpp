@@ -46,11 +46,10 @@ TEST_F(SceneSwitch, StartsWithTheLogoAtSixtyFramesASecond) {
 }
 
 TEST_F(SceneSwitch, TheLogoLastsSixSecondsThenTheTitle) {
-    Launch();
-    RunFrames(1);  // the logo is entered; its actions start on the next frame
+    Launch();  // the first scene is entered at once; its fades start with the first frame
     RunFrames(359);
     EXPECT_NE(dynamic_cast<LogoScene*>(Manager()->currentLayer), nullptr);
-    RunFrames(2);
+    RunFrames(1);
     EXPECT_NE(dynamic_cast<MenuScene*>(Manager()->currentLayer), nullptr);
 }
 

@@ -30,6 +30,7 @@ public:
 AudioEngine& audio();
 void setAudioEngine(std::unique_ptr<AudioEngine> e);
 std::unique_ptr<AudioEngine> makeMixerAudio();  // null when no audio device opens
+void resetAudio();  // a fresh recording backend becomes the current one
 
 class RecordingAudio : public AudioEngine {
 public:
@@ -50,7 +51,8 @@ public:
 
     const std::vector<Event>& events() const { return events_; }
     void clearEvents() { events_.clear(); }
-    const std::string& currentMusic() const { return music_; }  // "" when none
+    // What was last asked for, even a missing file (which is logged); "" after stopMusic.
+    const std::string& currentMusic() const { return music_; }
     bool musicLoops() const { return musicLoop_; }
     bool musicPaused() const { return musicPaused_; }
     struct Effect { int id; std::string file; bool loop; };

@@ -16,6 +16,7 @@ bool contains(const std::string& text);  // any line containing text
 void clear();
 void setSink(std::function<void(const std::string&)> sink);  // nullptr removes it
 void setEcho(bool toStderr);                                 // default true
+void reset();  // no lines, no sink, echo on, no message boxes
 }  // namespace logbuf
 
 // The platform message box. Non-blocking here: it logs "MessageBox: <title>: <text>" and is

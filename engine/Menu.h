@@ -68,6 +68,7 @@ private:
 
 // The global menu font (name and size) used by menuItemFont.
 void setMenuFont(const std::string& name, float size);
+void resetMenuFont();  // the default font and size
 Ptr<MenuItemLabel> menuItemFont(const std::string& text, MenuItem::Handler h = nullptr);
 
 // Cycles through its sub-items on every activation.
@@ -99,6 +100,7 @@ public:
     void onTouchMoved(Touch* t) override;
     void onTouchEnded(Touch* t) override;
     void onTouchCancelled(Touch* t) override;
+    void onExit() override;  // a touch being tracked is cancelled
 
     // The visible, enabled item under a touch: the last in draw order wins.
     virtual MenuItem* itemForTouch(Touch* t);
@@ -108,6 +110,7 @@ public:
     bool isEnabled() const { return enabled_; }
 
 protected:
+    bool ownsItem(MenuItem* item) const;  // still one of the children
     State state_ = State::Waiting;
     MenuItem* selectedItem_ = nullptr;
     bool enabled_ = true;

@@ -21,6 +21,7 @@ public:
     explicit SaxParser(SaxDelegate& delegate) : delegate_(delegate) {}
     // Both return false (and log one line naming the file) on malformed or missing input.
     bool parse(const char* data, size_t size);
+    bool parse(const char* data, size_t size, const std::string& sourceName);  // named in errors
     bool parseResource(const std::string& name);  // looked up through FileUtils
     const std::string& error() const { return error_; }
 

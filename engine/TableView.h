@@ -45,13 +45,25 @@ public:
     void onTouchCancelled(Touch* t) override;
     void visit(RenderContext& ctx) override;  // clipped to the view rectangle
 
+    // How far (design points) a finger may wander before the touch becomes a drag.
+    static constexpr float kDragThreshold = 7;
+    void setDragThreshold(float points) { dragThreshold_ = points; }
+    float dragThreshold() const { return dragThreshold_; }
+
 protected:
+    // After every change of the content offset: layout hook for subclasses, then the delegate.
+    virtual void didScroll();
+    bool viewContains(Vec2 world) const;  // inside the view rectangle
+    bool shownInTree() const;             // itself and every ancestor visible
     Size viewSize_;
     Ptr<Node> container_;
     ScrollDirection dir_ = ScrollDirection::Both;
     ScrollViewDelegate* delegate_ = nullptr;
     bool dragging_ = false, touchMoved_ = false;
-    Touch* touch_ = nullptr;
+    Touch* touch_ = nullptr;  // unused: the dispatcher hands a fresh Touch to every phase
+    int touchId_ = -1;        // the tracked touch, -1 when none
+    Vec2 offsetAtBegin_;
+    float dragThreshold_ = kDragThreshold;
 };
 
 class TableViewCell : public Node {
@@ -69,6 +81,7 @@ class TableViewDataSource {
 public:
     virtual ~TableViewDataSource() = default;
     virtual Size cellSizeForTable(TableView* table) = 0;
+    // A cell from table->dequeueCell(), or a new one: the table takes a reference to it.
     virtual TableViewCell* tableCellAtIndex(TableView* table, unsigned idx) = 0;
     virtual unsigned numberOfCellsInTableView(TableView* table) = 0;
 };
@@ -83,6 +96,7 @@ enum class VerticalFillOrder { TopDown, BottomUp };
 class TableView : public ScrollView {
 public:
     TableView(TableViewDataSource* source, Size viewSize);
+    bool init() override;  // cell positions, content size and the first cells
     void setDataSource(TableViewDataSource* s) { source_ = s; }
     TableViewDataSource* dataSource() const { return source_; }
     void setTableDelegate(TableViewDelegate* d) { tableDelegate_ = d; setDelegate(d); }
@@ -96,6 +110,7 @@ public:
     const std::vector<Ptr<TableViewCell>>& cellsUsed() const { return used_; }
     Vec2 offsetFromIndex(unsigned idx) const;
     // The cell index whose start ≤ offset < next start along the direction; -1 past the end.
+    // Offsets count from the first cell: from the top of the content for TopDown.
     virtual int indexFromOffset(Vec2 offset);
     const std::vector<float>& cellPositions() const { return positions_; }
 
@@ -103,6 +118,11 @@ public:
     void scrollViewDidScroll();            // lays out the visible cells
 
 protected:
+    void didScroll() override;
+    unsigned cellCount() const;
+    // The cell under a point in world space, or -1.
+    int indexAtPoint(Vec2 world);
+    void recycle(size_t usedIndex);
     void updateCellPositions();
     void updateContentSize();
     TableViewDataSource* source_;
@@ -110,6 +130,7 @@ protected:
     VerticalFillOrder fill_ = VerticalFillOrder::BottomUp;
     std::vector<float> positions_;
     std::vector<Ptr<TableViewCell>> used_, freed_;
+    std::vector<Ptr<TableViewCell>> dequeued_;  // handed out, kept alive until laid out
 };
 
 }  // namespace engine

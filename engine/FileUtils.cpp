@@ -1,0 +1,190 @@
+#include "FileUtils.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "Log.h"
+
+namespace engine {
+
+namespace {
+
+bool hasDotDot(const std::string& name) {
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = name.find('/', start);
+        if (end == std::string::npos) end = name.size();
+        if (name.compare(start, end - start, "..") == 0 && end - start == 2) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+std::string realPath(const std::string& p) {
+    char buf[PATH_MAX];
+    if (!::realpath(p.c_str(), buf)) return "";
+    return buf;
+}
+
+bool isInside(const std::string& real, const std::string& dir) {
+    if (dir == "/") return true;
+    return real.size() > dir.size() && real.compare(0, dir.size(), dir) == 0 &&
+           real[dir.size()] == '/';
+}
+
+std::string join(const std::string& dir, const std::string& name) {
+    if (dir.empty()) return name;
+    return dir.back() == '/' ? dir + name : dir + "/" + name;
+}
+
+bool makeDirs(const std::string& dir) {
+    std::string cur;
+    size_t pos = 0;
+    while (pos != std::string::npos) {
+        pos = dir.find('/', pos + 1);
+        cur = dir.substr(0, pos);
+        if (cur.empty()) continue;
+        if (::mkdir(cur.c_str(), 0755) != 0 && errno != EEXIST) return false;
+    }
+    struct stat st;
+    return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string folderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+}  // namespace
+
+FileUtils& FileUtils::get() {
+    static FileUtils instance;
+    return instance;
+}
+
+void FileUtils::reset() {
+    searchPaths_.clear();
+    writable_.clear();
+}
+
+void FileUtils::setSearchPaths(std::vector<std::string> dirs) { searchPaths_ = std::move(dirs); }
+
+void FileUtils::addSearchPath(const std::string& dir) { searchPaths_.push_back(dir); }
+
+bool FileUtils::isSafeRelativeName(const std::string& name) {
+    return !name.empty() && name.front() != '/' && !hasDotDot(name) &&
+           name.find('\0') == std::string::npos;
+}
+
+// Logs a refusal and sets `refused`; a name that is simply absent is not logged here.
+static std::string resolve(const std::vector<std::string>& dirs, const std::string& name,
+                           bool& refused) {
+    refused = false;
+    if (!FileUtils::isSafeRelativeName(name)) {
+        refused = true;
+        log("FileUtils: refused resource name \"%s\"", name.c_str());
+        return "";
+    }
+    for (const std::string& dir : dirs) {
+        const std::string candidate = join(dir, name);
+        if (!FileUtils::fileExists(candidate)) continue;
+        // A link may point anywhere; only what really lies in the folder is served.
+        const std::string real = realPath(candidate);
+        const std::string realDir = realPath(dir);
+        if (real.empty() || realDir.empty() || !isInside(real, realDir)) {
+            refused = true;
+            log("FileUtils: refused resource \"%s\": it leads outside %s", name.c_str(),
+                dir.c_str());
+            return "";
+        }
+        return candidate;
+    }
+    return "";
+}
+
+std::string FileUtils::fullPathFor(const std::string& name) const {
+    bool refused;
+    return resolve(searchPaths_, name, refused);
+}
+
+bool FileUtils::readResource(const std::string& name, std::string& out) const {
+    bool refused;
+    const std::string path = resolve(searchPaths_, name, refused);
+    if (path.empty()) {
+        if (!refused) log("FileUtils: resource not found: %s", name.c_str());
+        return false;
+    }
+    if (!readFile(path, out)) {
+        log("FileUtils: cannot read %s", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+void FileUtils::setWritablePath(const std::string& dir) {
+    std::string d = dir;
+    while (d.size() > 1 && d.back() == '/') d.pop_back();
+    if (!d.empty() && !makeDirs(d))
+        log("FileUtils: cannot create writable folder %s: %s", d.c_str(), std::strerror(errno));
+    writable_ = d;
+}
+
+std::string FileUtils::writableFile(const std::string& name) const {
+    if (writable_.empty()) return "";
+    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos ||
+        name.find('\0') != std::string::npos)
+        return "";
+    return join(writable_, name);
+}
+
+bool FileUtils::readFile(const std::string& path, std::string& out) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    std::string data;
+    char buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data.append(buf, n);
+    const bool ok = !std::ferror(f);
+    std::fclose(f);
+    if (ok) out = std::move(data);
+    return ok;
+}
+
+bool FileUtils::fileExists(const std::string& path) {
+    struct stat st;
+    return !path.empty() && ::stat(path.c_str(), &st) == 0;
+}
+
+bool FileUtils::writeFileAtomic(const std::string& path, const void* data, size_t size) {
+    const std::string tmp = path + ".tmp-" + std::to_string(::getpid());
+    auto fail = [&](const char* what) {
+        const int err = errno;
+        ::unlink(tmp.c_str());
+        log("FileUtils: cannot write %s (%s: %s)", path.c_str(), what, std::strerror(err));
+        return false;
+    };
+    FILE* f = std::fopen(tmp.c_str(), "wb");
+    if (!f) return fail("open");
+    const bool written = size == 0 || std::fwrite(data, 1, size, f) == size;
+    const bool flushed = written && std::fflush(f) == 0 && ::fsync(::fileno(f)) == 0;
+    if (std::fclose(f) != 0 || !flushed) return fail(written ? "flush" : "write");
+    if (std::rename(tmp.c_str(), path.c_str()) != 0) return fail("rename");
+    // The rename itself lives in the folder's entry; make it durable too.
+    const int dirFd = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,157 @@
+#include "SaxParser.h"
+
+#include <libxml/parser.h>
+#include <libxml/xmlerror.h>
+
+#include <climits>
+#include <cstring>
+#include <exception>
+
+#include "FileUtils.h"
+#include "Log.h"
+
+namespace engine {
+
+namespace {
+
+// What the libxml2 callbacks share during one parse.
+struct ParseRun {
+    SaxDelegate& delegate;
+    xmlParserCtxtPtr ctxt = nullptr;
+    std::string firstError;
+    std::exception_ptr thrown;
+};
+
+// A delegate that throws must not unwind through libxml2's C frames: stop the parser and
+// rethrow once it has returned.
+template <class F>
+void guarded(void* user, F&& f) {
+    auto* run = static_cast<ParseRun*>(user);
+    if (run->thrown) return;
+    try {
+        f(*run);
+    } catch (...) {
+        run->thrown = std::current_exception();
+        xmlStopParser(run->ctxt);
+    }
+}
+
+std::string qualified(const xmlChar* prefix, const xmlChar* local) {
+    std::string name = prefix ? reinterpret_cast<const char*>(prefix) + std::string(":") : "";
+    return name + reinterpret_cast<const char*>(local);
+}
+
+// Without entity substitution libxml2 hands every '&' of an attribute value on as "&#38;" (for
+// a tree builder to parse again); all else is already decoded. Raw '&' cannot occur, so turning
+// each "&#38;" back is exact.
+std::string attributeValue(const xmlChar* begin, size_t len) {
+    const std::string raw(reinterpret_cast<const char*>(begin), len);
+    std::string out;
+    out.reserve(raw.size());
+    for (size_t i = 0; i < raw.size();) {
+        if (raw.compare(i, 5, "&#38;") == 0) {
+            out += '&';
+            i += 5;
+        } else {
+            out += raw[i++];
+        }
+    }
+    return out;
+}
+
+void onStart(void* user, const xmlChar* local, const xmlChar* prefix, const xmlChar*, int nbNs,
+             const xmlChar** ns, int nbAttrs, int, const xmlChar** attrs) {
+    guarded(user, [&](ParseRun& run) {
+        SaxDelegate::Attributes list;
+        // Declarations come as (prefix, uri) pairs; they are attributes to a plain reader.
+        for (int i = 0; i < nbNs; ++i) {
+            const xmlChar* p = ns[2 * i];
+            const char* uri = ns[2 * i + 1] ? reinterpret_cast<const char*>(ns[2 * i + 1]) : "";
+            list.emplace_back(p ? "xmlns:" + std::string(reinterpret_cast<const char*>(p)) : "xmlns", uri);
+        }
+        // Five entries each: local name, prefix, URI, value start, value end.
+        for (int i = 0; i < nbAttrs; ++i) {
+            const xmlChar** a = attrs + 5 * i;
+            list.emplace_back(qualified(a[1], a[0]),
+                              attributeValue(a[3], static_cast<size_t>(a[4] - a[3])));
+        }
+        run.delegate.startElement(qualified(prefix, local).c_str(), list);
+    });
+}
+
+void onEnd(void* user, const xmlChar* local, const xmlChar* prefix, const xmlChar*) {
+    guarded(user, [&](ParseRun& run) { run.delegate.endElement(qualified(prefix, local).c_str()); });
+}
+
+void onText(void* user, const xmlChar* chars, int len) {
+    guarded(user, [&](ParseRun& run) { run.delegate.text(reinterpret_cast<const char*>(chars), len); });
+}
+
+void onError(void* user, xmlErrorPtr err) {
+    auto* run = static_cast<ParseRun*>(user);
+    if (!err || err->level < XML_ERR_ERROR || !run->firstError.empty()) return;
+    std::string msg = err->message ? err->message : "parse error";
+    while (!msg.empty() && (msg.back() == '\n' || msg.back() == ' ')) msg.pop_back();
+    run->firstError = "line " + std::to_string(err->line) + ": " + msg;
+}
+
+}  // namespace
+
+bool SaxParser::parse(const char* data, size_t size) { return parse(data, size, "<memory>"); }
+
+bool SaxParser::parse(const char* data, size_t size, const std::string& sourceName) {
+    error_.clear();
+    // Only the callbacks set here exist: no entity getter or resolver and no external subset,
+    // so declared entities are never expanded and nothing outside the buffer is ever read.
+    xmlSAXHandler h;
+    std::memset(&h, 0, sizeof h);
+    h.initialized = XML_SAX2_MAGIC;
+    h.startElementNs = onStart;
+    h.endElementNs = onEnd;
+    h.characters = onText;
+    h.cdataBlock = onText;
+    h.serror = onError;
+
+    ParseRun run{delegate_, nullptr, {}, {}};
+    run.ctxt = xmlCreatePushParserCtxt(&h, &run, nullptr, 0, sourceName.c_str());
+    if (!run.ctxt) {
+        error_ = "cannot create a parser";
+        log("xml: %s: %s", sourceName.c_str(), error_.c_str());
+        return false;
+    }
+    xmlCtxtUseOptions(run.ctxt, XML_PARSE_NONET | XML_PARSE_NOWARNING);
+
+    const char* p = data ? data : "";
+    size_t left = data ? size : 0;
+    bool ok = true;
+    do {
+        const int chunk = static_cast<int>(left > INT_MAX / 2 ? INT_MAX / 2 : left);
+        left -= static_cast<size_t>(chunk);
+        if (xmlParseChunk(run.ctxt, p, chunk, left == 0 ? 1 : 0) != 0) ok = false;
+        p += chunk;
+    } while (ok && left > 0 && !run.thrown);
+    ok = ok && run.ctxt->wellFormed;
+    // Entity declarations land in a stand-in document the context does not free itself.
+    if (run.ctxt->myDoc) xmlFreeDoc(run.ctxt->myDoc);
+    run.ctxt->myDoc = nullptr;
+    xmlFreeParserCtxt(run.ctxt);
+    if (run.thrown) std::rethrow_exception(run.thrown);
+    if (!ok) {
+        error_ = run.firstError.empty() ? "malformed XML" : run.firstError;
+        log("xml: %s: %s", sourceName.c_str(), error_.c_str());
+    }
+    return ok;
+}
+
+bool SaxParser::parseResource(const std::string& name) {
+    error_.clear();
+    std::string data;
+    if (!FileUtils::get().readResource(name, data)) {
+        // readResource has already logged the one line that names the file.
+        error_ = "cannot read " + name;
+        return false;
+    }
+    return parse(data.data(), data.size(), name);
+}
+
+}  // namespace engine

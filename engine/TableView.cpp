@@ -68,7 +68,7 @@ void ScrollView::onTouchMoved(Touch* t) {
     if (t->id() != touchId_) return;
     // In this view's own space, so a scaled parent drags at the finger's pace.
     Vec2 delta = convertToNodeSpace(t->location()) - convertToNodeSpace(t->startLocation());
-    if (!touchMoved_ && delta.length() > dragThreshold_) touchMoved_ = dragging_ = true;
+    if (!touchMoved_ && delta.length() >= dragThreshold_) touchMoved_ = dragging_ = true;
     if (dragging_) {
         if (dir_ == ScrollDirection::Horizontal) delta.y = 0;
         if (dir_ == ScrollDirection::Vertical) delta.x = 0;

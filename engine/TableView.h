@@ -47,6 +47,7 @@ public:
 
     // How far (design points) a finger may wander before the touch becomes a drag.
     static constexpr float kDragThreshold = 7;
+    // A touch that moves this far (or farther) from where it began drags the view.
     void setDragThreshold(float points) { dragThreshold_ = points; }
     float dragThreshold() const { return dragThreshold_; }
 

@@ -9,6 +9,7 @@ Ptr<GameTableView> GameTableView::create(engine::TableViewDataSource* source, en
     Ptr<GameTableView> table = engine::make<GameTableView>(source, viewSize);
     table->setTag(tag);
     table->setUserData(userData);
+    table->setDragThreshold(5);  // the same distance that cancels a pressed button
     table->init();
     return table;
 }

@@ -17,6 +17,7 @@
 #include "Director.h"
 #include "FileUtils.h"
 #include "GameData.h"
+#include "GameReset.h"
 #include "GameSave.h"
 #include "Headless.h"
 #include "HostBridge.h"
@@ -39,9 +40,7 @@ protected:
         engine::clearMessageBoxes();
         engine::resetAudio();
         host::resetBridge();
-        SceneManager::DestroySharedSceneManager();
-        GameData::DestroySharedGameData();
-        GameSave::Destroy();
+        ResetGameSingletons();
         const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
         root_ = std::filesystem::temp_directory_path() /
                 ("lumen-test-" + std::to_string(getpid()) + "-" + info->test_suite_name() + "-" + info->name());
@@ -57,8 +56,7 @@ protected:
         SceneManager::DestroySharedSceneManager();
         engine::Director::get().reset();
         engine::Director::get().setRenderer(nullptr);
-        GameData::DestroySharedGameData();
-        GameSave::Destroy();
+        ResetGameSingletons();
         frame_.reset();
         std::filesystem::remove_all(root_);
     }

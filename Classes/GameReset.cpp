@@ -1,0 +1,30 @@
+#include "GameReset.h"
+
+#include "GameControl.h"
+#include "GameData.h"
+#include "GameDialogue.h"
+#include "GameEvent.h"
+#include "GameEventWindow.h"
+#include "GameMusic.h"
+#include "GamePic.h"
+#include "GameProperty.h"
+#include "GameSave.h"
+#include "GameXml.h"
+#include "SceneManager.h"
+#include "StoreProducts.h"
+
+void ResetGameSingletons() {
+    // Scenes first: their destructors still reach the scene manager.
+    SceneManager::DestroySharedSceneManager();
+    GameDialogue::Destroy();
+    GamePic::Destroy();
+    GameControl::Destroy();
+    GameEventWindow::Destroy();
+    GameEvent::Destroy();
+    GameMusic::Destroy();
+    GameProperty::Destroy();
+    GameSave::Destroy();
+    GameData::DestroySharedGameData();
+    GameXml::purgeSharedGameXml();
+    StoreProducts::Reset();
+}

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "Log.h"
+
 namespace {
 std::unique_ptr<GameSave> g_save;
 }
@@ -15,3 +17,8 @@ void GameSave::Destroy() { g_save.reset(); }
 
 // The photo function hides the interface before a full-window shot; nothing is hidden yet.
 void GameSave::ScreenShotEnd() {}
+
+void GameSave::SetMessageBox(int id) {
+    messageId = id;
+    engine::log("messagebox %d", id);
+}

@@ -1,0 +1,389 @@
+#include "GameEvent.h"
+
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "GameData.h"
+#include "GameDialogue.h"
+#include "GameEventWindow.h"
+#include "GameXml.h"
+#include "Log.h"
+#include "SceneManager.h"
+#include "TextField.h"
+
+namespace {
+
+std::unique_ptr<GameEvent> g_event;
+
+constexpr size_t kLineBytes = 511;
+constexpr size_t kConditionBytes = 127;
+constexpr size_t kFieldBytes = 31;
+constexpr size_t kCandidateBytes = 31;
+constexpr int kHomeChapter = -2;
+
+Data_Base* Record() { return GameData::SharedGameData()->record(); }
+
+// The part of `rest` before `sep` (all of it when there is none); `rest` loses it and the separator.
+std::string CutPiece(std::string& rest, const char* sep) {
+    size_t at = rest.find(sep);
+    std::string piece = rest.substr(0, at);
+    rest = at == std::string::npos ? std::string() : rest.substr(at + std::strlen(sep));
+    return piece;
+}
+
+// Drops the text up to the next "_" into `field`; a missing "_" is logged and leaves `rest` whole.
+bool TakeField(std::string& rest, std::string& field) {
+    size_t sep = rest.find('_');
+    if (sep == std::string::npos) {
+        engine::log("事件标示错误");
+        field.clear();
+        return false;
+    }
+    field = rest.substr(0, sep);
+    rest.erase(0, sep + 1);
+    return true;
+}
+
+// Float to int the way a C cast truncates, without leaving the int range.
+int Truncate(float v) {
+    if (std::isnan(v)) return 0;
+    if (v >= 2147483647.0f) return INT_MAX;
+    if (v <= -2147483648.0f) return INT_MIN;
+    return static_cast<int>(v);
+}
+
+// Compares the current date with (y, m, d), year skipped when y is 0: <0 before, 0 same, >0 after.
+int CompareDate(const Data_Base& r, int y, int m, int d) {
+    if (y != 0 && r.year != y) return r.year < y ? -1 : 1;
+    if (r.month != m) return r.month < m ? -1 : 1;
+    if (r.day != d) return r.day < d ? -1 : 1;
+    return 0;
+}
+
+bool DateHolds(int index, float value) {
+    const Data_Base& r = *Record();
+    int t = Truncate(value);
+    int y = t / 10000, m = (t / 100) % 100, d = t % 100;
+    switch (index) {
+        case 0: return r.month == m && r.day == d && (y == 0 || r.year == y);
+        case 1: return CompareDate(r, y, m, d) >= 0;
+        case 2: return CompareDate(r, y, m, d) <= 0;
+        default: return false;
+    }
+}
+
+bool TermHolds(std::string term) {
+    std::string field;
+    TakeField(term, field);  // the label says nothing
+    int category = TakeField(term, field) ? GameEvent::ToInt(field) : 0;
+    int index = TakeField(term, field) ? GameEvent::ToInt(field) : 0;
+    std::string valueText = GameEvent::Cut(term, kFieldBytes);
+    float value = static_cast<float>(std::strtod(valueText.c_str(), nullptr));
+
+    const Data_Base& r = *Record();
+    if (category == 0) {
+        if (index == 0) return r.property[0][0] == value;
+        if (index >= 1 && index <= 19) return r.property[0][index] >= value;
+        return false;
+    }
+    if (category == 18) return DateHolds(index, value);
+    if (category >= 1 && category <= 19) {
+        if (index < 0 || index > 19) return false;
+        return r.property[category][index] >= value;
+    }
+    if (category == 101 || category == 201) {
+        if (index < 0 || index >= 40) return false;
+        const int32_t* flags = category == 101 ? r.flagsA : r.photoFlags;
+        return static_cast<float>(flags[index]) == value;
+    }
+    if (category >= 102) return value == 0;
+    // Negative rows and rows 20..100 name nothing in the matrix.
+    return false;
+}
+
+}  // namespace
+
+GameEvent* GameEvent::Share() {
+    if (!g_event) g_event = std::make_unique<GameEvent>();
+    return g_event.get();
+}
+
+void GameEvent::Destroy() { g_event.reset(); }
+
+// --- marker reading ---
+
+bool GameEvent::FindBlock(const std::string& text, const char* marker, std::string* inner) {
+    size_t first = text.find(marker);
+    if (first == std::string::npos) return false;
+    size_t last = text.rfind(marker);
+    if (last == first) return false;
+    size_t len = std::strlen(marker);
+    if (inner) *inner = text.substr(first + len, last - first - len);
+    return true;
+}
+
+bool GameEvent::TakeBlock(std::string& text, const char* marker, std::string* inner) {
+    if (!FindBlock(text, marker, inner)) return false;
+    size_t first = text.find(marker);
+    size_t last = text.rfind(marker);
+    text.erase(first, last + std::strlen(marker) - first);
+    return true;
+}
+
+int GameEvent::ToInt(const std::string& text) {
+    std::string digits = text.substr(0, kFieldBytes);
+    long v = std::strtol(digits.c_str(), nullptr, 10);
+    if (v > INT_MAX) return INT_MAX;
+    if (v < INT_MIN) return INT_MIN;
+    return static_cast<int>(v);
+}
+
+std::string GameEvent::Cut(const std::string& text, size_t maxBytes) {
+    if (text.size() <= maxBytes) return text;
+    return text.substr(0, Utf8CutLength(text.c_str(), maxBytes));
+}
+
+std::vector<std::string> GameEvent::ReadNumberedList(const char* prefix, int first, size_t maxBytes) {
+    std::vector<std::string> list;
+    GameXml* xml = GameXml::sharedGameXml();
+    char key[160];
+    for (int n = first;; ++n) {
+        std::snprintf(key, sizeof key, "%s%d", prefix, n);
+        std::string value = xml->getStringForKey(key, "");
+        if (value.empty()) break;
+        list.push_back(Cut(value, maxBytes));
+    }
+    return list;
+}
+
+// --- loading ---
+
+void GameEvent::InitGameEvent(const char* file, const char* prefix) {
+    if (!eventLines.empty()) return;
+    GameXml::purgeSharedGameXml();
+    GameXml* xml = GameXml::sharedGameXml();
+    xml->initGameXMLFilePath(file);
+    eventLines = ReadNumberedList(prefix ? prefix : "", 1, kLineBytes);
+    eventNum = xml->getIntegerForKey("EventNum", 0);
+}
+
+// --- the condition language ---
+
+int GameEvent::CheckCondition(const char* text, int&, int) {
+    if (GameData::SharedGameData()->replayMode) return 1;
+    int result = 1;
+    std::string rest = text ? text : "";
+    while (!rest.empty() && rest.compare(0, 2, "||") != 0) {
+        std::string alt = Cut(CutPiece(rest, "||"), kConditionBytes);
+        result = 1;
+        while (!alt.empty() && alt[0] != ',') {
+            // Every term is read, so each malformed one is logged.
+            bool holds = TermHolds(CutPiece(alt, ","));
+            result = result && holds;
+        }
+        if (result) return 1;
+    }
+    return result;
+}
+
+// --- event state ---
+
+bool GameEvent::_IsTargetEvent(int n) {
+    const EventPair* pair = Record()->eventPair(n);
+    if (!pair) return false;
+    if (pair->repeatable != 0) return pair->repeatable == 1;
+    return pair->done == 0;
+}
+
+void GameEvent::BeginEvent(int n) {
+    Data_Base* r = Record();
+    EventPair* pair = r->eventPair(n);
+    int32_t* seen = r->eventSeenFlag(n);
+    if (!pair || !seen) return;
+    if (*seen == 0) {
+        *seen = 1;
+        ++r->eventSeenCount;
+    }
+    pair->done = 1;
+}
+
+// --- running events ---
+
+const std::string* GameEvent::Line(int n) const {
+    if (n < 1 || n > static_cast<int>(eventLines.size())) return nullptr;
+    return &eventLines[n - 1];
+}
+
+void GameEvent::JumpToChapter(int chapter) {
+    Record()->chapter = chapter;
+    GameData::SharedGameData()->fadeNextSwitch = 1;
+    SceneManager::SharedSceneManager()->GoMain();
+}
+
+// The action part of line n (after the "[|" at `mark`), with `holds` standing for its condition.
+void GameEvent::RunAction(int n, const std::string& line, size_t mark, bool holds) {
+    const bool conditional = mark > 0;
+    std::string action = line.substr(mark + 2);
+    std::string block;
+    if (Record()->chapter == kHomeChapter) {
+        if (!FindBlock(action, "-|", &block)) return;
+        size_t question = block.find('?');
+        if (holds || !conditional) {
+            int window = ToInt(question == std::string::npos ? block : block.substr(question + 1));
+            char file[64];
+            std::snprintf(file, sizeof file, "EventWindow%d.xml", window);
+            GameEventWindow::Share()->InitGameEventWindow(file, "Text");
+            BeginEvent(n);
+        } else if (question != std::string::npos) {
+            GameEventWindow::Share()->InitGameEventWindow(ToInt(block.substr(0, question)));
+        }
+        return;
+    }
+    if (conditional && !holds) {
+        GameDialogue::Share()->NextText();
+        return;
+    }
+    if (FindBlock(action, "^|", &block)) {
+        GameDialogue::Share()->GotoText(ToInt(block));
+        BeginEvent(n);
+    } else if (FindBlock(action, "*|", &block)) {
+        JumpToChapter(ToInt(block));
+        BeginEvent(n);
+    } else if (!conditional) {
+        // Nothing to jump to: the dialogue just goes on, and the event stays unstarted.
+        GameDialogue::Share()->NextText();
+    }
+}
+
+void GameEvent::ShowEvent(int n) {
+    const std::string* found = Line(n);
+    size_t mark = found ? found->find("[|") : std::string::npos;
+    if (mark == std::string::npos) {
+        engine::log("事件无意义");
+        return;
+    }
+    bool holds = mark == 0 || CheckCondition(Cut(found->substr(0, mark), kConditionBytes).c_str());
+    RunAction(n, *found, mark, holds);
+}
+
+int GameEvent::ShowEvent(int type, int n) {
+    switch (type) {
+        case 1:
+            if (!_IsTargetEvent(n)) return 0;
+            ShowEvent(n);
+            return 1;
+        case 2: return _IsTargetEvent(n) ? ShowMessageEvent(n) : 0;
+        case 3: return ShowAppointmentEvent(n);
+        default: return 0;
+    }
+}
+
+bool GameEvent::ShowMessageEvent(int n) {
+    const std::string* found = Line(n);
+    size_t mark = found ? found->find("[|") : std::string::npos;
+    if (mark == std::string::npos) {
+        engine::log("事件无意义");
+        return false;
+    }
+    if (mark > 0 && !CheckCondition(Cut(found->substr(0, mark), kConditionBytes).c_str())) return false;
+    std::string action = found->substr(mark + 2), block;
+    if (FindBlock(action, "^|", &block)) {
+        GameDialogue::Share()->GotoText(ToInt(block));
+        BeginEvent(n);
+        return true;
+    }
+    if (FindBlock(action, "*|", &block)) {
+        JumpToChapter(ToInt(block));
+        BeginEvent(n);
+        return true;
+    }
+    return false;
+}
+
+bool GameEvent::ShowAppointmentEvent(int n) {
+    if (n == 0) return false;
+    const std::string* found = Line(n);
+    size_t mark = found ? found->find("[|") : std::string::npos;
+    if (mark == std::string::npos) {
+        engine::log("事件无意义");
+        return false;
+    }
+    std::string block;
+    if (!FindBlock(found->substr(mark + 2), "*|", &block)) return false;
+    JumpToChapter(ToInt(block));
+    BeginEvent(n);
+    Record()->phoneEventPending = 0;
+    return true;
+}
+
+// --- script buttons ---
+
+int GameEvent::_CheckButtonEvent(int n) {
+    const std::string* line = Line(n);
+    if (!line) return 0;
+    size_t mark = line->find("[|");
+    if (mark == std::string::npos) {
+        engine::log("事件无意义");
+        return 0;
+    }
+    if (mark == 0) return 1;
+    return CheckCondition(Cut(line->substr(0, mark), kConditionBytes).c_str());
+}
+
+void GameEvent::_ShowButtonEvent(int n, bool show) {
+    const std::string* found = Line(n);
+    if (!found) return;
+    size_t mark = found->find("[|");
+    if (mark == std::string::npos) {
+        engine::log("事件无意义");
+        return;
+    }
+    RunAction(n, *found, mark, mark == 0 || show);
+}
+
+int GameEvent::CheckEvent(bool defer, const char* list) {
+    std::string rest = list ? list : "";
+    while (!rest.empty() && rest.compare(0, 2, "||") != 0) {
+        std::string alt = Cut(CutPiece(rest, "||"), kCandidateBytes);
+        while (!alt.empty() && alt[0] != ',') {
+            std::string candidate = Cut(CutPiece(alt, ","), kCandidateBytes);
+            int n;
+            if (candidate.find(':') == std::string::npos) {
+                n = ToInt(candidate);
+            } else {
+                std::vector<std::string> members;
+                for (std::string group = candidate;;) {
+                    size_t colon = group.find(':');
+                    members.push_back(group.substr(0, colon));
+                    if (colon == std::string::npos) break;
+                    group.erase(0, colon + 1);
+                }
+                int pick = GameData::SharedGameData()->GameRandom(1, static_cast<int>(members.size()));
+                n = ToInt(members[pick - 1]);
+            }
+            if (!_IsTargetEvent(n)) continue;
+            if (_CheckButtonEvent(n) == 0) break;  // the chain stops at its first target
+            if (defer) {
+                pendingEvent = n;
+                pendingShow = true;
+            } else {
+                _ShowButtonEvent(n, true);
+            }
+            return 1;
+        }
+    }
+    return 0;
+}
+
+void GameEvent::RunEvent() {
+    if (pendingEvent == -1) return;
+    int n = pendingEvent;
+    bool show = pendingShow;
+    pendingEvent = -1;
+    pendingShow = false;
+    _ShowButtonEvent(n, show);
+}

@@ -1,5 +1,6 @@
 #include "GameReset.h"
 
+#include "GameButton.h"
 #include "GameControl.h"
 #include "GameData.h"
 #include "GameDialogue.h"
@@ -9,6 +10,7 @@
 #include "GamePic.h"
 #include "GameProperty.h"
 #include "GameSave.h"
+#include "GameScriptManager.h"
 #include "GameXml.h"
 #include "SceneManager.h"
 #include "StoreProducts.h"
@@ -24,6 +26,8 @@ void ResetGameSingletons() {
     GameMusic::Destroy();
     GameProperty::Destroy();
     GameSave::Destroy();
+    GameButton::Destroy();
+    GameScriptManager::Destroy();
     GameData::DestroySharedGameData();
     GameXml::purgeSharedGameXml();
     StoreProducts::Reset();

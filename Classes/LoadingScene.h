@@ -1,8 +1,13 @@
 #pragma once
-// The loading scene between two days (placeholder until it is built).
-#include "PlaceholderScene.h"
+// Between two days: the new date on a panel, maybe an interstitial, then class or home.
+#include "GameScene.h"
 
-class LoadingScene : public PlaceholderScene {
+class LoadingScene : public GameScene {
 public:
-    LoadingScene() : PlaceholderScene("LoadingScene") {}
+    bool init() override;
+    void onEnterTransitionDidFinish() override;
+
+private:
+    void ApplyInterstitialRule();
+    void Enter();
 };

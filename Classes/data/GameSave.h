@@ -1,21 +1,61 @@
 #pragma once
-// The save/load screen and the numbered message box. For now only what other scenes already
-// call: whether it blocks their buttons, the screenshot state, and the question to ask.
+// The save/load screen with its two slots and thumbnails, the shared numbered message box, quick
+// load, and the photo function. Its nodes live in the current scene and go with it.
+#include "GameMenu.h"
+#include "Label.h"
+#include "RenderTexture.h"
+#include "Sprite.h"
+
+class GameScene;
+
 class GameSave {
 public:
     static GameSave* Share();
     static void Destroy();  // tests
 
-    bool IsShowData() const { return showing_; }
-    void ScreenShotEnd();
-    // True while the save screen hides the interface for a thumbnail.
-    bool IsBeginScreenShot() const { return screenShotRunning; }
-    // Records the question; the box itself comes with the save screen.
+    void InitMessageBox(GameScene* scene);
+    void InitData(GameScene* scene);
+    void Clean();
     void SetMessageBox(int id);
+    void OpenBackMenuTip() { SetMessageBox(3); }
+    bool IsShowData() const;
+    void SaveGame();
+    void LoadGame();
+    void DataBack(engine::MenuItem* item);
+    void DataOperate(engine::MenuItem* item);
+    void CallMessage(engine::MenuItem* item);
+    void QuickSave();
+    void QuickLoad();
+    void ScreenShot();
+    void ScreenShotEnd();
+    void IsScreenShot(bool flag);
+    bool IsBeginScreenShot() const { return screenShotRunning != 0; }
 
+    // The question texts; "" outside 1..13.
+    static const char* QuestionText(int id);
+
+    engine::Node* saveScreen = nullptr;
+    engine::Ptr<engine::RenderTexture> pendingThumbnail;
+    GameScene* scene = nullptr;
+    engine::MenuItem* photoButton = nullptr;
+    engine::Size winSize;
+    int pendingSlot = 0;
+    engine::Sprite* newMarker = nullptr;
     int messageId = 0;
-    bool screenShotRunning = false;
+    engine::Node* messageBox = nullptr;
+    uint8_t screenShotRunning = 0;
+    uint8_t messageBoxWasVisible = 0;
+    engine::Sprite* cameraFrame = nullptr;
+
+    GameSave();
 
 private:
-    bool showing_ = false;
+    void SaveSlot(int slot);
+    void LoadSlot(int slot);
+    void RefreshSlot(int slot);
+    void OpenScreen(int mode);
+    void SetOkOnly(bool okOnly);
+    void ShowSceneInterface(bool visible);
+    void RouteLoaded(bool fromQuickSave);
+    engine::Node* SlotFrame(int slot) const;
 };

@@ -1,5 +1,6 @@
 #include "GameXml.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -132,60 +133,76 @@ bool GameXml::createGameXMLFile() {
 
 HXmlParse* GameXml::currentDocument() const { return State().currentDocument.get(); }
 
-const std::string* GameXml::lookup(const char* key, std::string& decoded) const {
+std::optional<std::string_view> GameXml::lookup(std::string_view key, std::string& decoded) const {
     HXmlParse* doc = currentDocument();
-    if (!doc || !key) return nullptr;
-    const std::string* text = doc->find(key);
+    if (!doc) return std::nullopt;
+    std::optional<std::string_view> text = doc->find(key);
     if (!text || !base64Values) return text;
     decoded = Base64String(*text);
-    return &decoded;
+    return std::string_view(decoded);
 }
 
 std::string GameXml::getStringForKey(const char* key, const char* defaultValue) const {
     std::string decoded;
-    const std::string* text = lookup(key, decoded);
-    if (text) return *text;
+    if (key)
+        if (auto text = lookup(key, decoded)) return std::string(*text);
     return defaultValue ? defaultValue : "";
 }
 
 int GameXml::getIntegerForKey(const char* key, int defaultValue) const {
     std::string decoded;
-    const std::string* text = lookup(key, decoded);
-    return text ? std::atoi(text->c_str()) : defaultValue;
+    auto text = key ? lookup(key, decoded) : std::nullopt;
+    return text ? std::atoi(text->data()) : defaultValue;
 }
 
 double GameXml::getDoubleForKey(const char* key, double defaultValue) const {
     std::string decoded;
-    const std::string* text = lookup(key, decoded);
-    return text ? std::atof(text->c_str()) : defaultValue;
+    auto text = key ? lookup(key, decoded) : std::nullopt;
+    return text ? std::atof(text->data()) : defaultValue;
 }
 
 float GameXml::getFloatForKey(const char* key, float defaultValue) const {
-    std::string decoded;
-    const std::string* text = lookup(key, decoded);
-    return text ? static_cast<float>(std::atof(text->c_str())) : defaultValue;
+    return static_cast<float>(getDoubleForKey(key, defaultValue));
 }
 
 bool GameXml::getBoolForKey(const char* key, bool defaultValue) const {
     std::string decoded;
-    const std::string* text = lookup(key, decoded);
+    auto text = key ? lookup(key, decoded) : std::nullopt;
     return text ? *text == "true" : defaultValue;
+}
+
+int GameXml::forEachNumbered(const char* prefix,
+                             const std::function<void(int n, std::string_view text)>& visit) const {
+    if (!prefix) return 0;
+    std::string key = prefix;
+    const size_t prefixLength = key.size();
+    std::string decoded;
+    int n = 1;
+    for (;; ++n) {
+        char digits[16];
+        auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+        key.resize(prefixLength);
+        key.append(digits, end);
+        auto text = lookup(key, decoded);
+        if (!text || text->empty()) break;
+        visit(n, *text);
+    }
+    return n - 1;
 }
 
 std::vector<std::string> GameXml::getNumberedList(const char* prefix) const {
     std::vector<std::string> list;
-    if (!prefix) return list;
-    for (int n = 1;; ++n) {
-        std::string key = prefix + std::to_string(n);
-        std::string value = getStringForKey(key.c_str(), "");
-        if (value.empty()) break;
-        list.push_back(std::move(value));
-    }
+    forEachNumbered(prefix, [&](int, std::string_view text) { list.emplace_back(text); });
     return list;
 }
 
 void GameXml::setStringForKey(const char* key, const char* value) {
     if (!key || !value) return;
+    // Such a key would be saved as it stands and leave a file no parser reads again.
+    if (xmlValidateName(X(key), 0) != 0) {
+        engine::log("GameXml: \"%s\" is not an element name", key);
+        return;
+    }
     const std::string& path = State().filePath;
     // No DTD or external entity is loaded and nothing comes from the network; libxml2's own
     // complaints are muted, the lines below are the ones that count.

@@ -4,6 +4,8 @@
 // with defaults. Write side: a document at an explicit path, edited and saved on every change;
 // only the authors' conversion tools use it, and the path comes from them.
 #include <cstddef>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,7 +33,9 @@ public:
     double getDoubleForKey(const char* key, double defaultValue = 0.0) const;
     float getFloatForKey(const char* key, float defaultValue = 0.0f) const;
     bool getBoolForKey(const char* key, bool defaultValue = false) const;  // only "true" is true
-    // The values of prefix1, prefix2, ... up to the first missing or empty one.
+    // The values of prefix1, prefix2, ... up to the first missing or empty one, in order; the
+    // visitor's text is valid until the next purge. Returns how many there were.
+    int forEachNumbered(const char* prefix, const std::function<void(int n, std::string_view text)>& visit) const;
     std::vector<std::string> getNumberedList(const char* prefix) const;
 
     // Write to the document at the write path; the read side is not updated.
@@ -55,5 +59,6 @@ public:
 
 private:
     GameXml() = default;
-    const std::string* lookup(const char* key, std::string& decoded) const;
+    // The key's text, NUL-terminated right after its end; `decoded` holds it for encoded values.
+    std::optional<std::string_view> lookup(std::string_view key, std::string& decoded) const;
 };

@@ -3,16 +3,39 @@
 #include <cstring>
 #include <strings.h>
 
+#include "FileUtils.h"
 #include "Log.h"
 #include "TextField.h"
 
 namespace {
 
-constexpr const char* kScriptEncoding = "UTF-8";
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
-// The engine parser decodes every document to UTF-8 for its delegate; a reader asking for
-// anything else would get bytes it cannot interpret.
-bool ParserDeliversEncoding(const char* encoding) { return strcasecmp(encoding, "UTF-8") == 0; }
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
+}
+
+// Scripts are UTF-8. The parser is set up for that alone: a document that announces anything
+// else (a UTF-16 byte order mark, another declared encoding) is refused, not transcoded.
+bool ReadableAsUtf8(std::string_view doc) {
+    if (doc.size() >= 2 && ((doc[0] == '\xFE' && doc[1] == '\xFF') || (doc[0] == '\xFF' && doc[1] == '\xFE')))
+        return false;
+    if (doc.substr(0, kUtf8Bom.size()) == kUtf8Bom) doc.remove_prefix(kUtf8Bom.size());
+    if (doc.substr(0, 5) != "<?xml") return true;
+    // Anything malformed here is left for the parser to report.
+    size_t close = doc.find("?>");
+    if (close == std::string_view::npos) return true;
+    std::string_view decl = doc.substr(0, close);
+    size_t at = decl.find("encoding");
+    if (at == std::string_view::npos) return true;
+    decl.remove_prefix(at + 8);
+    size_t quote = decl.find_first_of("\"'");
+    if (quote == std::string_view::npos) return true;
+    size_t end = decl.find(decl[quote], quote + 1);
+    if (end == std::string_view::npos) return true;
+    std::string_view name = decl.substr(quote + 1, end - quote - 1);
+    return EqualsNoCase(name, "UTF-8") || EqualsNoCase(name, "UTF8");
+}
 
 // Length of `name` cut to fit a names-list buffer without splitting a UTF-8 character.
 size_t ListedNameLength(const std::string& name) {
@@ -47,45 +70,53 @@ void HXmlParse::freeElementNames(std::vector<char*>& elementNames) {
     elementNames.clear();
 }
 
-bool HXmlParse::beginParse(std::vector<char*>* elementNames) {
-    values_.clear();
+void HXmlParse::beginParse(std::vector<char*>* elementNames) {
+    // The map's buckets live in the arena too: drop the map before the arena's memory.
+    values_.reset();
+    arena_.release();
+    values_.emplace(&arena_);
     elementNames_ = elementNames;
     collectedText_.clear();
     rootName_.clear();
     insideRoot_ = false;
     currentElement_.clear();
-    if (!ParserDeliversEncoding(kScriptEncoding)) {
+}
+
+bool HXmlParse::parseBytes(const char* data, size_t size, const char* sourceName,
+                           std::vector<char*>* elementNames) {
+    beginParse(elementNames);
+    if (!ReadableAsUtf8(std::string_view(data ? data : "", data ? size : 0))) {
         engine::log("-----请使用utf-8格式!");
         elementNames_ = nullptr;
         return false;
     }
-    return true;
+    engine::SaxParser parser(*this);
+    bool ok = parser.parse(data, size, sourceName);
+    elementNames_ = nullptr;
+    return ok;
 }
 
 bool HXmlParse::initHXmlParse(const char* file, std::vector<char*>* elementNames) {
-    if (!beginParse(elementNames)) return false;
-    bool ok = false;
-    if (file) {
-        engine::SaxParser parser(*this);
-        ok = parser.parseResource(file);
-    } else {
-        engine::log("HXmlParse: no file name");
-    }
+    beginParse(elementNames);
     elementNames_ = nullptr;
-    return ok;
+    std::string data;
+    if (!file) {
+        engine::log("HXmlParse: no file name");
+        return false;
+    }
+    // The engine's lookup logs the one line that names a missing or refused file.
+    if (!engine::FileUtils::get().readResource(file, data)) return false;
+    return parseBytes(data.data(), data.size(), file, elementNames);
 }
 
 bool HXmlParse::initHXmlParseData(const char* data, size_t size, std::vector<char*>* elementNames) {
-    if (!beginParse(elementNames)) return false;
-    engine::SaxParser parser(*this);
-    bool ok = parser.parse(data, size);
-    elementNames_ = nullptr;
-    return ok;
+    return parseBytes(data, size, "<memory>", elementNames);
 }
 
-const std::string* HXmlParse::find(const std::string& key) const {
-    auto it = values_.find(key);
-    return it == values_.end() ? nullptr : &it->second;
+std::optional<std::string_view> HXmlParse::find(std::string_view key) const {
+    auto it = values_->find(key);
+    if (it == values_->end()) return std::nullopt;
+    return std::string_view(it->second);
 }
 
 void HXmlParse::startElement(const char* name, const Attributes&) {
@@ -104,7 +135,9 @@ void HXmlParse::endElement(const char* name) {
         return;
     }
     if (collectedText_.empty()) return;
-    values_[name] = std::move(collectedText_);
+    // A copy, not a move: the collecting buffer keeps its capacity for the next element.
+    auto [it, added] = values_->try_emplace(std::pmr::string(name, &arena_));
+    it->second.assign(collectedText_);
     collectedText_.clear();
 }
 

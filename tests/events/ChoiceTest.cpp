@@ -213,7 +213,6 @@ TEST_F(ChoiceTest, PricedOptionNeedsTheGold) {
 
     Touch(priced);
     EXPECT_EQ(GameSave::Share()->messageId, 5);
-    EXPECT_TRUE(Logged("messagebox 5"));
     EXPECT_FLOAT_EQ(Record()->gold(), 150);
     EXPECT_TRUE(control->optionItems[priced]->isVisible());
     EXPECT_TRUE(GameDialogue::Share()->choicePending);
@@ -321,6 +320,8 @@ TEST_F(ChoiceTest, ChapterJumpsLeaveTheStory) {
         {-4, [this] { return SwitchedTo<MapScene>(); }, true},
         {-11, [this] { return SwitchedTo<EndScene>(); }, true},
     };
+    // The next story scene loads the chapter it names, replacing the lines.
+    WriteXml("Chapter5.xml", Numbered("Text", {"第五章"}));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
         DestroySingletons();

@@ -1,0 +1,189 @@
+// Script loading through the reader and the store, against libxml2's bare SAX parse of the same
+// bytes with empty callbacks. The files are written to a temporary folder at start.
+#include <benchmark/benchmark.h>
+#include <libxml/parser.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "FileUtils.h"
+#include "GameXml.h"
+#include "HXmlParse.h"
+#include "Log.h"
+#include "SaxParser.h"
+#include "TextField.h"
+
+namespace {
+
+const char* const kSpeakers[] = {"小雪", "林老师", "我", "母亲", "阿杰"};
+const char* const kLines[] = {
+    "今天的阳光真好，我们放学后一起去图书馆复习吧？",
+    "你又迟到了，下次再这样我就要告诉班主任了。",
+    "嗯……其实我一直想对你说一句话，可是总开不了口。",
+    "周末的烟火大会，你会和谁一起去呢？",
+    "考试成绩出来了，这次的数学比上次进步了不少。",
+    "别站在雨里发呆了，快到屋檐下面来躲一躲吧。",
+};
+
+std::string ChapterXml() {
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<GameDefaultRoot>\n";
+    xml += "  <Scene>bg_classroom.png</Scene>\n  <Role>girl_xue_01.png</Role>\n";
+    xml += "  <Music>music_daily.ogg</Music>\n  <Sound>bell.ogg</Sound>\n";
+    for (int n = 1; n <= 500; ++n) {
+        char line[256];
+        std::snprintf(line, sizeof line, "  <Text%d>%s：%s</Text%d>\n", n, kSpeakers[n % 5], kLines[n % 6], n);
+        xml += line;
+    }
+    return xml + "</GameDefaultRoot>\n";
+}
+
+std::string EventXml() {
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<GameDefaultRoot>\n";
+    for (int n = 1; n <= 400; ++n) {
+        char line[256];
+        std::snprintf(line, sizeof line,
+                      "  <Event%d>1_%d_%d_%d,2_0_%d_%d||3_%d_1_1|%d|Chapter%d|</Event%d>\n", n, n % 12 + 1,
+                      n % 28 + 1, n % 4, n % 8 + 1, n * 3 % 100, n % 20, n, n % 30 + 1, n);
+        xml += line;
+    }
+    return xml + "  <EventNum>400</EventNum>\n</GameDefaultRoot>\n";
+}
+
+struct Files {
+    std::string dir;
+    std::string chapter, event;  // the same bytes as the files
+    Files() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "lumen-bench-xml-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) std::abort();
+        dir = pattern;
+        chapter = ChapterXml();
+        event = EventXml();
+        std::ofstream(dir + "/Chapter1.xml", std::ios::binary) << chapter;
+        std::ofstream(dir + "/Event.xml", std::ios::binary) << event;
+        engine::logbuf::setEcho(false);
+        engine::FileUtils::get().setSearchPaths({dir});
+    }
+    ~Files() {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+};
+
+Files& TheFiles() {
+    static Files files;
+    return files;
+}
+
+// The readers' way: a script load, then each list entry copied into its own 512-byte buffer.
+size_t LoadList(const char* file, const char* prefix, std::vector<std::unique_ptr<char[]>>& out) {
+    GameXml::purgeSharedGameXml();
+    GameXml* store = GameXml::sharedGameXml();
+    store->initGameXMLFilePath(file);
+    store->forEachNumbered(prefix, [&](int, std::string_view text) {
+        std::unique_ptr<char[]> buffer(new char[512]);
+        size_t n = Utf8CutLength(text.data(), 511);
+        std::memcpy(buffer.get(), text.data(), n);
+        buffer[n] = '\0';
+        out.push_back(std::move(buffer));
+    });
+    return out.size();
+}
+
+void BM_ChapterThroughStore(benchmark::State& state) {
+    TheFiles();
+    for (auto _ : state) {
+        std::vector<std::unique_ptr<char[]>> lines;
+        lines.reserve(512);
+        size_t n = LoadList("Chapter1.xml", "Text", lines);
+        GameXml* store = GameXml::sharedGameXml();
+        std::string scene = store->getStringForKey("Scene", ""), role = store->getStringForKey("Role", "");
+        std::string music = store->getStringForKey("Music", ""), sound = store->getStringForKey("Sound", "");
+        if (n != 500 || scene.empty() || sound.empty()) state.SkipWithError("chapter not read");
+        benchmark::DoNotOptimize(lines.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * TheFiles().chapter.size()));
+}
+
+void BM_EventsThroughStore(benchmark::State& state) {
+    TheFiles();
+    for (auto _ : state) {
+        std::vector<std::unique_ptr<char[]>> events;
+        events.reserve(512);
+        size_t n = LoadList("Event.xml", "Event", events);
+        int count = GameXml::sharedGameXml()->getIntegerForKey("EventNum", 0);
+        if (n != 400 || count != 400) state.SkipWithError("events not read");
+        benchmark::DoNotOptimize(events.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * TheFiles().event.size()));
+}
+
+// The reader alone on bytes in memory: no file read, no list copies.
+void ReaderOnly(benchmark::State& state, const std::string& bytes) {
+    for (auto _ : state) {
+        engine::Ptr<HXmlParse> reader = HXmlParse::parserWithData(bytes.data(), bytes.size(), nullptr);
+        if (!reader) state.SkipWithError("parse failed");
+        benchmark::DoNotOptimize(reader.get());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+void BM_ChapterReaderFromMemory(benchmark::State& state) { ReaderOnly(state, TheFiles().chapter); }
+void BM_EventsReaderFromMemory(benchmark::State& state) { ReaderOnly(state, TheFiles().event); }
+
+// The engine's SAX layer with a delegate that does nothing: what the reader itself adds is the
+// difference to ReaderFromMemory.
+struct NullDelegate : engine::SaxDelegate {
+    void startElement(const char*, const Attributes&) override {}
+    void endElement(const char*) override {}
+    void text(const char*, int) override {}
+};
+void EngineParser(benchmark::State& state, const std::string& bytes) {
+    NullDelegate delegate;
+    for (auto _ : state) {
+        engine::SaxParser parser(delegate);
+        if (!parser.parse(bytes.data(), bytes.size())) state.SkipWithError("parse failed");
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+void BM_ChapterEngineParser(benchmark::State& state) { EngineParser(state, TheFiles().chapter); }
+void BM_EventsEngineParser(benchmark::State& state) { EngineParser(state, TheFiles().event); }
+
+void OnStart(void*, const xmlChar*, const xmlChar*, const xmlChar*, int, const xmlChar**, int, int,
+             const xmlChar**) {}
+void OnEnd(void*, const xmlChar*, const xmlChar*, const xmlChar*) {}
+void OnText(void*, const xmlChar*, int) {}
+
+void BareSax(benchmark::State& state, const std::string& bytes) {
+    xmlSAXHandler handler;
+    std::memset(&handler, 0, sizeof handler);
+    handler.initialized = XML_SAX2_MAGIC;
+    handler.startElementNs = OnStart;
+    handler.endElementNs = OnEnd;
+    handler.characters = OnText;
+    handler.ignorableWhitespace = OnText;
+    for (auto _ : state) {
+        int rc = xmlSAXUserParseMemory(&handler, nullptr, bytes.data(), static_cast<int>(bytes.size()));
+        if (rc != 0) state.SkipWithError("bare parse failed");
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+void BM_ChapterBareSax(benchmark::State& state) { BareSax(state, TheFiles().chapter); }
+void BM_EventsBareSax(benchmark::State& state) { BareSax(state, TheFiles().event); }
+
+}  // namespace
+
+BENCHMARK(BM_ChapterThroughStore);
+BENCHMARK(BM_ChapterReaderFromMemory);
+BENCHMARK(BM_ChapterEngineParser);
+BENCHMARK(BM_ChapterBareSax);
+BENCHMARK(BM_EventsThroughStore);
+BENCHMARK(BM_EventsReaderFromMemory);
+BENCHMARK(BM_EventsEngineParser);
+BENCHMARK(BM_EventsBareSax);
+
+BENCHMARK_MAIN();

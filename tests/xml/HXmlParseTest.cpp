@@ -1,0 +1,175 @@
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "HXmlParse.h"
+#include "XmlTestSupport.h"
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+// Runs the caller-owned buffer form and frees the buffers, as the readers do.
+Names NamesOf(const char* file, bool* parsed = nullptr) {
+    std::vector<char*> buffers;
+    engine::Ptr<HXmlParse> reader = HXmlParse::parserWithFile(file, &buffers);
+    if (parsed) *parsed = reader != nullptr;
+    Names names(buffers.begin(), buffers.end());
+    HXmlParse::freeElementNames(buffers);
+    return names;
+}
+
+Names NamesOfData(const std::string& xml) {
+    std::vector<char*> buffers;
+    engine::Ptr<HXmlParse> reader = HXmlParse::parserWithData(xml.data(), xml.size(), &buffers);
+    EXPECT_TRUE(reader) << xml;
+    Names names(buffers.begin(), buffers.end());
+    HXmlParse::freeElementNames(buffers);
+    return names;
+}
+
+}  // namespace
+
+using HXmlParseTest = XmlTest;
+
+TEST_F(HXmlParseTest, ValuesAreTheElementTexts) {
+    engine::Ptr<HXmlParse> reader = HXmlParse::parserWithFile("flat.xml", nullptr);
+    ASSERT_TRUE(reader);
+    struct Case { const char* key; const char* expected; };  // null: nothing stored
+    const Case cases[] = {
+        {"Scene", "教室"},
+        {"Less", "a < b & c"},       // entities resolved
+        {"Attr", "value"},           // attributes ignored
+        {"Spaced", "  padded  "},    // no trimming
+        {"Dup", "second"},           // the later non-empty text wins over the earlier one and the empty one
+        {"Text3", nullptr},          // end tag without text
+        {"Line3", nullptr},          // self-closing
+        {"GameDefaultRoot", nullptr},
+    };
+    for (const Case& c : cases) {
+        std::optional<std::string_view> value = reader->find(c.key);
+        if (!c.expected) {
+            EXPECT_FALSE(value) << c.key << " holds \"" << *value << "\"";
+        } else {
+            ASSERT_TRUE(value) << c.key;
+            EXPECT_EQ(*value, c.expected) << c.key;
+        }
+    }
+    EXPECT_TRUE(reader->rootName().empty());
+    EXPECT_FALSE(reader->insideRoot());
+}
+
+TEST_F(HXmlParseTest, ValueSplitIntoManyChunksIsWhole) {
+    std::string longText;
+    for (int i = 0; i < 200; ++i) longText += "春日&amp;";
+    std::string xml = "<R><Long>" + longText + "</Long><Next>n</Next></R>";
+    std::string expected;
+    for (int i = 0; i < 200; ++i) expected += "春日&";
+
+    std::vector<char*> buffers;
+    engine::Ptr<HXmlParse> reader = HXmlParse::parserWithData(xml.data(), xml.size(), &buffers);
+    ASSERT_TRUE(reader);
+    ASSERT_TRUE(reader->find("Long"));
+    EXPECT_EQ(*reader->find("Long"), expected);
+    EXPECT_EQ(Names(buffers.begin(), buffers.end()), (Names{"Long", "Next"}));
+    HXmlParse::freeElementNames(buffers);
+}
+
+TEST_F(HXmlParseTest, NamesListFollowsTheText) {
+    struct Case { const char* file; Names expected; };
+    const Case cases[] = {
+        // Whitespace after the root start tag lists the root; the empty element is listed
+        // because whitespace follows it; the chunks around "&lt;" list Beta once.
+        {"names.xml", {"Root", "Alpha", "Empty", "Beta"}},
+        {"tight.xml", {"Alpha", "Beta"}},
+    };
+    for (const Case& c : cases) {
+        bool parsed = false;
+        EXPECT_EQ(NamesOf(c.file, &parsed), c.expected) << c.file;
+        EXPECT_TRUE(parsed) << c.file;
+    }
+
+    engine::Ptr<HXmlParse> reader = HXmlParse::parserWithFile("names.xml", nullptr);
+    ASSERT_TRUE(reader);
+    EXPECT_FALSE(reader->find("Root"));
+    EXPECT_FALSE(reader->find("Empty"));
+    ASSERT_TRUE(reader->find("Beta"));
+    EXPECT_EQ(*reader->find("Beta"), "x < y");
+}
+
+TEST_F(HXmlParseTest, StringNamesOverloadMatchesTheBuffers) {
+    Names names;
+    EXPECT_TRUE(HXmlParse::parserWithFile("names.xml", names));
+    EXPECT_EQ(names, NamesOf("names.xml"));
+}
+
+TEST_F(HXmlParseTest, LongNamesAreCutToFitTheBuffer) {
+    std::string ascii(200, 'k');
+    std::string wide;
+    for (int i = 0; i < 50; ++i) wide += "键";  // 3 bytes each: 150 bytes
+    Names names = NamesOfData("<R><" + ascii + ">1</" + ascii + "><" + wide + ">2</" + wide + "></R>");
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_EQ(names[0], ascii.substr(0, 127));
+    EXPECT_EQ(names[1], wide.substr(0, 126));  // never half a character
+}
+
+TEST_F(HXmlParseTest, TextOutsideTheRootIsIgnored) {
+    // The root's own end ends the listing: nothing after it is listed or stored.
+    Names names = NamesOfData("<?xml version=\"1.0\"?>\n<R><A>1</A></R>\n<!-- tail -->\n");
+    EXPECT_EQ(names, (Names{"A"}));
+}
+
+TEST_F(HXmlParseTest, FailedParseGivesNull) {
+    for (const char* file : {"missing.xml", "malformed.xml", LUMEN_FIXTURES "/xml/flat.xml"}) {
+        engine::logbuf::clear();
+        std::vector<char*> buffers;
+        EXPECT_FALSE(HXmlParse::parserWithFile(file, &buffers)) << file;
+        HXmlParse::freeElementNames(buffers);
+        EXPECT_FALSE(engine::logbuf::lines().empty()) << file;
+    }
+    const std::string bad = "<R><A>1</A>";
+    EXPECT_FALSE(HXmlParse::parserWithData(bad.data(), bad.size(), nullptr));
+    EXPECT_FALSE(HXmlParse::parserWithFile(nullptr, nullptr));
+}
+
+TEST_F(HXmlParseTest, ReusedReaderStartsClean) {
+    engine::Ptr<HXmlParse> reader = HXmlParse::parserWithFile("flat.xml", nullptr);
+    ASSERT_TRUE(reader);
+    const std::string bad = "<Other><A>1</A>";  // stops inside its root
+    EXPECT_FALSE(reader->initHXmlParseData(bad.data(), bad.size(), nullptr));
+    // A stale root name would store the trailing newline under "Root".
+    const std::string good = "<Root><A>1</A>\n</Root>";
+    ASSERT_TRUE(reader->initHXmlParseData(good.data(), good.size(), nullptr));
+    EXPECT_FALSE(reader->find("Scene"));
+    EXPECT_FALSE(reader->find("Root"));
+    ASSERT_TRUE(reader->find("A"));
+    EXPECT_EQ(reader->values().size(), 1u);
+}
+
+TEST_F(HXmlParseTest, OnlyUtf8DocumentsAreRead) {
+    using namespace std::string_literals;
+    struct Case { std::string doc; bool read; };
+    const Case cases[] = {
+        {"<R><A>1</A></R>", true},
+        {"<?xml version=\"1.0\" encoding=\"UTF-8\"?><R><A>1</A></R>", true},
+        {"<?xml version='1.0' encoding='utf-8'?><R><A>1</A></R>", true},
+        {"\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?><R><A>1</A></R>", true},
+        {"<?xml version=\"1.0\"?><R><A>1</A></R>", true},
+        {"<?xml version=\"1.0\" encoding=\"GBK\"?><R><A>1</A></R>", false},
+        {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><R><A>1</A></R>", false},
+        {"\xFF\xFE<\0R\0>\0<\0/\0R\0>\0"s, false},
+    };
+    for (const Case& c : cases) {
+        engine::logbuf::clear();
+        engine::Ptr<HXmlParse> reader = HXmlParse::parserWithData(c.doc.data(), c.doc.size(), nullptr);
+        EXPECT_EQ(reader != nullptr, c.read) << c.doc;
+        EXPECT_EQ(engine::logbuf::contains("-----请使用utf-8格式!"), !c.read) << c.doc;
+        if (reader) {
+            EXPECT_EQ(reader->find("A").value_or(""), "1") << c.doc;
+        }
+    }
+
+    engine::logbuf::clear();
+    EXPECT_FALSE(HXmlParse::parserWithFile("gbk.xml", nullptr));
+    EXPECT_EQ(engine::logbuf::lines(), std::vector<std::string>{"-----请使用utf-8格式!"});
+}

@@ -1,0 +1,4 @@
+#include "DemoGame.h"
+#include "GameEntry.h"
+
+runner::GameHooks lumenGameHooks() { return runner::demoGameHooks(); }

@@ -1,0 +1,38 @@
+#pragma once
+// Where frames go: an off-screen frame (headless) or a window. The session drives either.
+#include <memory>
+#include <string>
+
+#include "Types.h"
+
+struct SDL_Renderer;
+
+namespace runner {
+
+// What a window reports; frame pixels have their origin top-left.
+class InputSink {
+public:
+    virtual ~InputSink() = default;
+    enum class Phase { Began, Moved, Ended };
+    virtual void touch(Phase phase, engine::Vec2 framePixel) = 0;
+    virtual void keyBack() = 0;
+    virtual void keyMenu() = 0;
+    virtual void focus(bool active) = 0;  // false: lost focus or minimised
+    virtual void resized(int widthPx, int heightPx) = 0;
+    virtual void closeRequested() = 0;
+};
+
+class Display {
+public:
+    virtual ~Display() = default;
+    virtual SDL_Renderer* renderer() const = 0;
+    virtual void pollEvents(InputSink&) {}
+    virtual void present() {}
+    // A PNG of what the renderer holds now (the caller has just drawn the scene).
+    virtual bool saveScreenshot(const std::string& path, std::string& error) = 0;
+};
+
+std::unique_ptr<Display> makeHeadlessDisplay(int widthPx, int heightPx, std::string& error);
+std::unique_ptr<Display> makeWindowDisplay(int widthPx, int heightPx, std::string& error);
+
+}  // namespace runner

@@ -1,0 +1,27 @@
+#pragma once
+// Everything the runner knows of the game: the runner drives the engine, the game plugs in here.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Application.h"
+
+namespace runner {
+
+struct GameHooks {
+    // Makes the application object; the runner calls applicationDidFinishLaunching() after
+    // the engine is set up. Required.
+    std::function<std::unique_ptr<engine::Application>()> createApplication;
+    std::function<void(unsigned seed)> seedRandom;  // --seed; may be empty
+    std::function<std::string()> dumpState;         // JSON object text; empty = not available yet
+    // An inbound host call (scenario `host CALL ARGS...`); returns false + error text.
+    std::function<bool(const std::vector<std::string>& args, std::string& error)> hostCall;
+    // After the run, once the scenes are gone: tear down the game's own singletons so that the
+    // next in-process run starts clean. May be empty.
+    std::function<void()> shutdown;
+};
+
+int runMain(int argc, char** argv, const GameHooks& hooks);  // the whole runner
+
+}  // namespace runner

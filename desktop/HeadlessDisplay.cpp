@@ -1,0 +1,34 @@
+#include "Display.h"
+#include "Headless.h"
+
+namespace runner {
+
+namespace {
+
+class HeadlessDisplay : public Display {
+public:
+    HeadlessDisplay(int w, int h) : frame_(w, h) {}
+    bool ok() const { return frame_.ok(); }
+    SDL_Renderer* renderer() const override { return frame_.renderer(); }
+    bool saveScreenshot(const std::string& path, std::string& error) override {
+        if (frame_.saveToPng(path)) return true;
+        error = "cannot write " + path;
+        return false;
+    }
+
+private:
+    engine::HeadlessFrame frame_;
+};
+
+}  // namespace
+
+std::unique_ptr<Display> makeHeadlessDisplay(int widthPx, int heightPx, std::string& error) {
+    auto d = std::make_unique<HeadlessDisplay>(widthPx, heightPx);
+    if (!d->ok()) {
+        error = "cannot make an off-screen frame of " + std::to_string(widthPx) + "x" + std::to_string(heightPx);
+        return nullptr;
+    }
+    return d;
+}
+
+}  // namespace runner

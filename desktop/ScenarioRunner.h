@@ -1,0 +1,46 @@
+#pragma once
+// Plays a parsed scenario on a started session. The run stops at the first command or
+// expectation that fails: what follows a failure would mostly fail for the same reason.
+//
+// Input commands (tap, tap-picture, tap-text, key, background, foreground, host) deliver their
+// input in the gap between two frames and then let exactly one frame pass, so runs repeat
+// frame for frame. `expect` asks the game for a fresh state each time; `dump` writes it.
+#include <iosfwd>
+#include <string>
+
+#include "Json.h"
+#include "Scenario.h"
+#include "Session.h"
+
+namespace runner {
+
+class ScenarioRunner {
+public:
+    ScenarioRunner(Session& session, std::ostream& out, std::ostream& err)
+        : session_(session), out_(out), err_(err) {}
+
+    bool run(const Scenario& scenario);  // prints the progress lines and the first failure
+
+    // The state as `dump` and `expect` see it: the game's JSON object with `scene` added when
+    // the game leaves it out. Without a state from the game, `state` holds only `scene`.
+    enum class State { Ok, NotAvailable, Invalid };
+    State currentState(Json& state, std::string& error);
+
+    // Relative names: screenshots in the screenshot folder, dumps in the writable folder.
+    std::string screenshotPath(const std::string& name) const;
+    std::string dumpPath(const std::string& name) const;
+
+private:
+    bool execute(const Command& c, std::string& failure);
+    void runSeconds(double seconds);
+    void runFrames(long n);
+    bool untilScene(const Command& c, std::string& failure);
+    bool tapNode(const Command& c, std::string& failure);
+    bool expectValue(const Command& c, std::string& failure);
+
+    Session& session_;
+    std::ostream& out_;
+    std::ostream& err_;
+};
+
+}  // namespace runner

@@ -1,0 +1,34 @@
+#pragma once
+// Looking into the running scene the way a player sees it: which layer is showing, and where
+// the topmost visible picture or text is.
+#include <functional>
+#include <string>
+#include <typeinfo>
+
+#include "Node.h"
+#include "Scene.h"
+
+namespace runner {
+
+std::string demangle(const std::type_info& type);
+
+// The scene that counts while a fade runs: its incoming scene; otherwise the scene itself.
+engine::Scene* effectiveScene(engine::Scene* running);
+
+// The C++ class of the scene's first child (the layer), or of the scene itself when it has no
+// children; "" when there is no scene.
+std::string layerClassName(engine::Scene* running);
+
+// True when `seen` names `wanted`, either fully ("game::HomeScene") or without namespaces.
+bool classNameMatches(const std::string& seen, const std::string& wanted);
+
+// The last matching node in draw order among the visible nodes under root (an invisible node
+// hides its subtree); null when none matches.
+engine::Node* findTopmost(engine::Node* root, const std::function<bool(engine::Node*)>& match);
+engine::Node* findPicture(engine::Node* root, const std::string& pictureName);
+engine::Node* findText(engine::Node* root, const std::string& text);
+
+// The centre of the node's content rectangle in world (design) points.
+engine::Vec2 worldCentre(const engine::Node* node);
+
+}  // namespace runner

@@ -1,0 +1,21 @@
+#include "Trace.h"
+
+namespace runner {
+
+bool Trace::open(const std::string& path) {
+    out_.open(path, std::ios::out | std::ios::trunc);
+    return out_.is_open();
+}
+
+void Trace::write(const char* kind, const std::string& text) {
+    if (!out_.is_open()) return;
+    out_ << kind << ' ';
+    for (char c : text) {
+        if (c == '\n') out_ << "\\n";
+        else if (c != '\r') out_ << c;
+    }
+    // Flushed per line: the trace is most wanted when the run crashes.
+    out_ << std::endl;
+}
+
+}  // namespace runner

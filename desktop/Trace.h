@@ -1,0 +1,20 @@
+#pragma once
+// The --trace file: scene switches, host calls and log lines, one per line, each starting with
+// its kind ("scene", "host", "log").
+#include <fstream>
+#include <string>
+
+namespace runner {
+
+class Trace {
+public:
+    bool open(const std::string& path);  // false when the file cannot be written
+    bool isOpen() const { return out_.is_open(); }
+    // Line breaks inside `text` are written as "\n" so that one event stays one line.
+    void write(const char* kind, const std::string& text);
+
+private:
+    std::ofstream out_;
+};
+
+}  // namespace runner

@@ -1,0 +1,21 @@
+// The game behind the `lumen` runner: the application, the state dump, the desktop host's
+// inbound calls and the teardown between runs.
+#include "GameEntry.h"
+
+#include "GameApplication.h"
+#include "GameData.h"
+#include "GameReset.h"
+#include "HostInbound.h"
+#include "StateDump.h"
+
+runner::GameHooks lumenGameHooks() {
+    runner::GameHooks hooks;
+    hooks.createApplication = [] { return std::make_unique<GameApplication>(); };
+    hooks.seedRandom = [](unsigned seed) { GameData::SharedGameData()->SeedRandom(seed); };
+    hooks.dumpState = [] { return DumpGameState(); };
+    hooks.hostCall = [](const std::vector<std::string>& args, std::string& error) {
+        return host::CallInbound(args, error);
+    };
+    hooks.shutdown = [] { ResetGameSingletons(); };
+    return hooks;
+}

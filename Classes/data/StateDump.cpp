@@ -4,7 +4,11 @@
 #include <cstdio>
 #include <type_traits>
 
+#include "Audio.h"
 #include "GameData.h"
+#include "GameDialogue.h"
+#include "GamePic.h"
+#include "Label.h"
 
 namespace {
 
@@ -209,6 +213,43 @@ void DumpGame(Json& j, GameData& d) {
     j.close('}');
 }
 
+// What the story scene shows: the line, its speaker, the pictures on stage.
+void DumpStory(Json& j) {
+    GameDialogue* dialogue = GameDialogue::Share();
+    GamePic* pic = GamePic::Share();
+    j.key("story");
+    j.open('{');
+    j.field("line", dialogue->scene ? dialogue->lineIndex + 1 : 0);
+    j.field("text", dialogue->text.c_str());
+    j.field("speaker", dialogue->nameLabel ? dialogue->nameLabel->string().c_str() : "");
+    j.field("choicePending", dialogue->choicePending ? 1 : 0);
+    j.field("busy", pic->busy ? 1 : 0);
+    j.key("backgrounds");
+    j.open('[');
+    for (const auto& [name, sprite] : pic->backgrounds) j.string(name.c_str());
+    j.close(']');
+    j.key("characters");
+    j.open('[');
+    for (const auto& [name, sprite] : pic->characters) j.string(name.c_str());
+    j.close(']');
+    j.close('}');
+}
+
+// What the recording audio backend was last asked to play (headless runs).
+void DumpAudio(Json& j) {
+    engine::RecordingAudio* audio = engine::recordingAudio();
+    if (!audio) return;
+    j.key("audio");
+    j.open('{');
+    j.field("music", audio->currentMusic().c_str());
+    j.field("musicLoops", audio->musicLoops() ? 1 : 0);
+    j.key("loops");
+    j.open('[');
+    for (const auto& effect : audio->loopingEffects()) j.string(effect.file.c_str());
+    j.close(']');
+    j.close('}');
+}
+
 }  // namespace
 
 std::string DumpGameState() {
@@ -219,6 +260,8 @@ std::string DumpGameState() {
     DumpEvents(j, *data->record());
     DumpSettings(j, *data->settings());
     DumpGame(j, *data);
+    DumpStory(j);
+    DumpAudio(j);
     j.close('}');
     return j.text;
 }

@@ -1,18 +1,42 @@
-# Scenario files played by the demo build of `lumen` (the runner with the demo game, so these
-# hold whatever game the main executable links). Each run gets a fresh writable folder.
+# Scenario files played by `lumen`: the runner's own ones by its demo build (the runner with a
+# small engine-only game), the game's by the real one. Each run gets a fresh writable folder.
 set(_scn_dir ${CMAKE_CURRENT_LIST_DIR})
 set(_scn_data ${CMAKE_BINARY_DIR}/scenario-data)
 
+# lumen_scenario_test(name scenario [RUNNER target] [RESOURCES dir] [test properties...]): the
+# runner is the demo build unless another target is named; a resource folder may stand in front
+# of the generated one.
 function(lumen_scenario_test name scenario)
+  cmake_parse_arguments(S "" "RUNNER;RESOURCES" "" ${ARGN})
+  if(NOT S_RUNNER)
+    set(S_RUNNER lumen_demo)
+  endif()
+  set(extra)
+  if(S_RESOURCES)
+    set(extra --resources ${S_RESOURCES})
+  endif()
   set(data ${_scn_data}/${name})
   add_test(NAME scenario.${name}
-    COMMAND sh -c "rm -rf \"$1\" && exec \"$0\" --headless --scenario \"$2\" --writable \"$1\""
-            $<TARGET_FILE:lumen_demo> ${data} ${scenario})
-  set_tests_properties(scenario.${name} PROPERTIES TIMEOUT 120 ${ARGN})
+    COMMAND sh -c "rm -rf \"$1\" && d=\"$1\" && s=\"$2\" && r=\"$0\" && shift 2 && exec \"$r\" --headless --scenario \"$s\" --writable \"$d\" \"$@\""
+            $<TARGET_FILE:${S_RUNNER}> ${data} ${scenario} ${extra})
+  set_tests_properties(scenario.${name} PROPERTIES TIMEOUT 120 ${S_UNPARSED_ARGUMENTS})
 endfunction()
 
 lumen_scenario_test(demo_title ${_scn_dir}/demo_title.scn)
-lumen_scenario_test(demo_play ${CMAKE_SOURCE_DIR}/desktop/demo.scn)
 # A scenario that does not hold, and one that does not parse, must fail the test run.
 lumen_scenario_test(demo_fails ${_scn_dir}/demo_fails.scn WILL_FAIL TRUE)
 lumen_scenario_test(bad_command ${_scn_dir}/bad_command.scn WILL_FAIL TRUE)
+
+# The game on its demo content; a scenario NAME.scn with a folder NAME/ beside it plays with that
+# folder's files in front of the demo content.
+file(GLOB _game_scenarios CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/game_scenarios/*.scn)
+foreach(_scn ${_game_scenarios})
+  get_filename_component(_name ${_scn} NAME_WE)
+  get_filename_component(_dir ${_scn} DIRECTORY)
+  if(IS_DIRECTORY ${_dir}/${_name})
+    lumen_scenario_test(game_${_name} ${_scn} RUNNER lumen RESOURCES ${_dir}/${_name})
+  else()
+    lumen_scenario_test(game_${_name} ${_scn} RUNNER lumen)
+  endif()
+endforeach()
+lumen_scenario_test(game_demo ${CMAKE_SOURCE_DIR}/desktop/demo.scn RUNNER lumen)

@@ -8,6 +8,7 @@
 #include "GameData.h"
 #include "GameEvent.h"
 #include "Log.h"
+#include "ScriptText.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (chosen == 0 && events->pendingEvent != -1) __builtin_trap();
 
     std::string inner;
-    if (GameEvent::FindBlock(text, "^|", &inner) && text.find("^|" + inner + "^|") == std::string::npos) __builtin_trap();
+    if (FindBlock(text, "^|", inner) && text.find("^|" + inner + "^|") == std::string::npos) __builtin_trap();
     engine::logbuf::clear();
     return 0;
 }

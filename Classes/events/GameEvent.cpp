@@ -13,7 +13,7 @@
 #include "GameXml.h"
 #include "Log.h"
 #include "SceneManager.h"
-#include "TextField.h"
+#include "ScriptText.h"
 
 namespace {
 
@@ -33,19 +33,6 @@ std::string CutPiece(std::string& rest, const char* sep) {
     std::string piece = rest.substr(0, at);
     rest = at == std::string::npos ? std::string() : rest.substr(at + std::strlen(sep));
     return piece;
-}
-
-// Drops the text up to the next "_" into `field`; a missing "_" is logged and leaves `rest` whole.
-bool TakeField(std::string& rest, std::string& field) {
-    size_t sep = rest.find('_');
-    if (sep == std::string::npos) {
-        engine::log("事件标示错误");
-        field.clear();
-        return false;
-    }
-    field = rest.substr(0, sep);
-    rest.erase(0, sep + 1);
-    return true;
 }
 
 // Float to int the way a C cast truncates, without leaving the int range.
@@ -79,9 +66,9 @@ bool DateHolds(int index, float value) {
 bool TermHolds(std::string term) {
     std::string field;
     TakeField(term, field);  // the label says nothing
-    int category = TakeField(term, field) ? GameEvent::ToInt(field) : 0;
-    int index = TakeField(term, field) ? GameEvent::ToInt(field) : 0;
-    std::string valueText = GameEvent::Cut(term, kFieldBytes);
+    int category = TakeField(term, field) ? ScriptNumber(field) : 0;
+    int index = TakeField(term, field) ? ScriptNumber(field) : 0;
+    std::string valueText = CutText(term, kFieldBytes);
     float value = static_cast<float>(std::strtod(valueText.c_str(), nullptr));
 
     const Data_Base& r = *Record();
@@ -114,60 +101,12 @@ GameEvent* GameEvent::Share() {
 
 void GameEvent::Destroy() { g_event.reset(); }
 
-// --- marker reading ---
-
-bool GameEvent::FindBlock(const std::string& text, const char* marker, std::string* inner) {
-    size_t first = text.find(marker);
-    if (first == std::string::npos) return false;
-    size_t last = text.rfind(marker);
-    if (last == first) return false;
-    size_t len = std::strlen(marker);
-    if (inner) *inner = text.substr(first + len, last - first - len);
-    return true;
-}
-
-bool GameEvent::TakeBlock(std::string& text, const char* marker, std::string* inner) {
-    if (!FindBlock(text, marker, inner)) return false;
-    size_t first = text.find(marker);
-    size_t last = text.rfind(marker);
-    text.erase(first, last + std::strlen(marker) - first);
-    return true;
-}
-
-int GameEvent::ToInt(const std::string& text) {
-    std::string digits = text.substr(0, kFieldBytes);
-    long v = std::strtol(digits.c_str(), nullptr, 10);
-    if (v > INT_MAX) return INT_MAX;
-    if (v < INT_MIN) return INT_MIN;
-    return static_cast<int>(v);
-}
-
-std::string GameEvent::Cut(const std::string& text, size_t maxBytes) {
-    if (text.size() <= maxBytes) return text;
-    return text.substr(0, Utf8CutLength(text.c_str(), maxBytes));
-}
-
-std::vector<std::string> GameEvent::ReadNumberedList(const char* prefix, int first, size_t maxBytes) {
-    std::vector<std::string> list;
-    GameXml* xml = GameXml::sharedGameXml();
-    char key[160];
-    for (int n = first;; ++n) {
-        std::snprintf(key, sizeof key, "%s%d", prefix, n);
-        std::string value = xml->getStringForKey(key, "");
-        if (value.empty()) break;
-        list.push_back(Cut(value, maxBytes));
-    }
-    return list;
-}
-
 // --- loading ---
 
 void GameEvent::InitGameEvent(const char* file, const char* prefix) {
     if (!eventLines.empty()) return;
-    GameXml::purgeSharedGameXml();
-    GameXml* xml = GameXml::sharedGameXml();
-    xml->initGameXMLFilePath(file);
-    eventLines = ReadNumberedList(prefix ? prefix : "", 1, kLineBytes);
+    GameXml* xml = LoadScript(file);
+    eventLines = ReadNumberedList(prefix, kLineBytes);
     eventNum = xml->getIntegerForKey("EventNum", 0);
 }
 
@@ -178,7 +117,7 @@ int GameEvent::CheckCondition(const char* text, int&, int) {
     int result = 1;
     std::string rest = text ? text : "";
     while (!rest.empty() && rest.compare(0, 2, "||") != 0) {
-        std::string alt = Cut(CutPiece(rest, "||"), kConditionBytes);
+        std::string alt = CutText(CutPiece(rest, "||"), kConditionBytes);
         result = 1;
         while (!alt.empty() && alt[0] != ',') {
             // Every term is read, so each malformed one is logged.
@@ -230,16 +169,16 @@ void GameEvent::RunAction(int n, const std::string& line, size_t mark, bool hold
     std::string action = line.substr(mark + 2);
     std::string block;
     if (Record()->chapter == kHomeChapter) {
-        if (!FindBlock(action, "-|", &block)) return;
+        if (!FindBlock(action, "-|", block)) return;
         size_t question = block.find('?');
         if (holds || !conditional) {
-            int window = ToInt(question == std::string::npos ? block : block.substr(question + 1));
+            int window = ScriptNumber(question == std::string::npos ? block : block.substr(question + 1));
             char file[64];
             std::snprintf(file, sizeof file, "EventWindow%d.xml", window);
             GameEventWindow::Share()->InitGameEventWindow(file, "Text");
             BeginEvent(n);
         } else if (question != std::string::npos) {
-            GameEventWindow::Share()->InitGameEventWindow(ToInt(block.substr(0, question)));
+            GameEventWindow::Share()->InitGameEventWindow(ScriptNumber(block.substr(0, question)));
         }
         return;
     }
@@ -247,11 +186,11 @@ void GameEvent::RunAction(int n, const std::string& line, size_t mark, bool hold
         GameDialogue::Share()->NextText();
         return;
     }
-    if (FindBlock(action, "^|", &block)) {
-        GameDialogue::Share()->GotoText(ToInt(block));
+    if (FindBlock(action, "^|", block)) {
+        GameDialogue::Share()->GotoText(ScriptNumber(block));
         BeginEvent(n);
-    } else if (FindBlock(action, "*|", &block)) {
-        JumpToChapter(ToInt(block));
+    } else if (FindBlock(action, "*|", block)) {
+        JumpToChapter(ScriptNumber(block));
         BeginEvent(n);
     } else if (!conditional) {
         // Nothing to jump to: the dialogue just goes on, and the event stays unstarted.
@@ -266,7 +205,7 @@ void GameEvent::ShowEvent(int n) {
         engine::log("事件无意义");
         return;
     }
-    bool holds = mark == 0 || CheckCondition(Cut(found->substr(0, mark), kConditionBytes).c_str());
+    bool holds = mark == 0 || CheckCondition(CutText(found->substr(0, mark), kConditionBytes).c_str());
     RunAction(n, *found, mark, holds);
 }
 
@@ -289,15 +228,15 @@ bool GameEvent::ShowMessageEvent(int n) {
         engine::log("事件无意义");
         return false;
     }
-    if (mark > 0 && !CheckCondition(Cut(found->substr(0, mark), kConditionBytes).c_str())) return false;
+    if (mark > 0 && !CheckCondition(CutText(found->substr(0, mark), kConditionBytes).c_str())) return false;
     std::string action = found->substr(mark + 2), block;
-    if (FindBlock(action, "^|", &block)) {
-        GameDialogue::Share()->GotoText(ToInt(block));
+    if (FindBlock(action, "^|", block)) {
+        GameDialogue::Share()->GotoText(ScriptNumber(block));
         BeginEvent(n);
         return true;
     }
-    if (FindBlock(action, "*|", &block)) {
-        JumpToChapter(ToInt(block));
+    if (FindBlock(action, "*|", block)) {
+        JumpToChapter(ScriptNumber(block));
         BeginEvent(n);
         return true;
     }
@@ -313,8 +252,8 @@ bool GameEvent::ShowAppointmentEvent(int n) {
         return false;
     }
     std::string block;
-    if (!FindBlock(found->substr(mark + 2), "*|", &block)) return false;
-    JumpToChapter(ToInt(block));
+    if (!FindBlock(found->substr(mark + 2), "*|", block)) return false;
+    JumpToChapter(ScriptNumber(block));
     BeginEvent(n);
     Record()->phoneEventPending = 0;
     return true;
@@ -331,7 +270,7 @@ int GameEvent::_CheckButtonEvent(int n) {
         return 0;
     }
     if (mark == 0) return 1;
-    return CheckCondition(Cut(line->substr(0, mark), kConditionBytes).c_str());
+    return CheckCondition(CutText(line->substr(0, mark), kConditionBytes).c_str());
 }
 
 void GameEvent::_ShowButtonEvent(int n, bool show) {
@@ -348,12 +287,12 @@ void GameEvent::_ShowButtonEvent(int n, bool show) {
 int GameEvent::CheckEvent(bool defer, const char* list) {
     std::string rest = list ? list : "";
     while (!rest.empty() && rest.compare(0, 2, "||") != 0) {
-        std::string alt = Cut(CutPiece(rest, "||"), kCandidateBytes);
+        std::string alt = CutText(CutPiece(rest, "||"), kCandidateBytes);
         while (!alt.empty() && alt[0] != ',') {
-            std::string candidate = Cut(CutPiece(alt, ","), kCandidateBytes);
+            std::string candidate = CutText(CutPiece(alt, ","), kCandidateBytes);
             int n;
             if (candidate.find(':') == std::string::npos) {
-                n = ToInt(candidate);
+                n = ScriptNumber(candidate);
             } else {
                 std::vector<std::string> members;
                 for (std::string group = candidate;;) {
@@ -363,7 +302,7 @@ int GameEvent::CheckEvent(bool defer, const char* list) {
                     group.erase(0, colon + 1);
                 }
                 int pick = GameData::SharedGameData()->GameRandom(1, static_cast<int>(members.size()));
-                n = ToInt(members[pick - 1]);
+                n = ScriptNumber(members[pick - 1]);
             }
             if (!_IsTargetEvent(n)) continue;
             if (_CheckButtonEvent(n) == 0) break;  // the chain stops at its first target

@@ -12,6 +12,7 @@
 #include "GameXml.h"
 #include "HXmlParse.h"
 #include "SceneManager.h"
+#include "ScriptText.h"
 #include "TeachScene.h"
 
 namespace {
@@ -36,18 +37,21 @@ std::vector<std::string> SplitPages(std::string rest) {
     std::vector<std::string> pages;
     while (!rest.empty() && rest[0] != ',') {
         size_t comma = rest.find(',');
-        pages.push_back(GameEvent::Cut(rest.substr(0, comma), kPieceBytes));
+        pages.push_back(CutText(rest.substr(0, comma), kPieceBytes));
         rest = comma == std::string::npos ? std::string() : rest.substr(comma + 1);
     }
     return pages;
 }
 
-// Bytes of the character a lead byte starts, as the typing counts them.
-size_t CharBytes(unsigned char lead) {
-    if (lead >= 0xF0) return 4;
-    if (lead >= 0xE0) return 3;
-    if (lead >= 0x80) return 2;
-    return 1;
+// The routing blocks of a window text: "*|chapter*|", "+|event+|" and, when `vote` is given,
+// "^|vote^|". False when the tied event may no longer happen.
+bool TakeDestinations(std::string& line, int& chapter, int& event, int* vote) {
+    std::string block;
+    if (TakeBlock(line, "*|", block)) chapter = ScriptNumber(block);
+    if (TakeBlock(line, "+|", block)) event = ScriptNumber(block);
+    if (event != -1 && !GameEvent::Share()->_IsTargetEvent(event)) return false;
+    if (vote && TakeBlock(line, "^|", block)) *vote = ScriptNumber(block);
+    return true;
 }
 
 // Every element of a flat file, looked up by the names the reader lists.
@@ -55,16 +59,9 @@ std::map<std::string, std::string> ReadDictionary(const char* file) {
     std::map<std::string, std::string> dict;
     std::vector<std::string> names;
     HXmlParse::parserWithFile(file, names);
-    GameXml::purgeSharedGameXml();
-    GameXml* xml = GameXml::sharedGameXml();
-    xml->initGameXMLFilePath(file);
+    GameXml* xml = LoadScript(file);
     for (const std::string& name : names) dict[name] = xml->getStringForKey(name.c_str(), "");
     return dict;
-}
-
-void OpenStore(const char* file) {
-    GameXml::purgeSharedGameXml();
-    GameXml::sharedGameXml()->initGameXMLFilePath(file);
 }
 
 // The tutorial scene follows the pages once it offers a step hook.
@@ -148,24 +145,23 @@ void GameEventWindow::InitGameEventWindow(GameScene* s) {
 void GameEventWindow::LoadDataFiles() {
     if (messageControl.empty()) messageControl = ReadDictionary("MessageControl.xml");
     if (messages.empty()) {
-        OpenStore("Message.xml");
-        messages = GameEvent::ReadNumberedList("Message", 1, kMessageBytes);
+        LoadScript("Message.xml");
+        messages = ReadNumberedList("Message", kMessageBytes);
     }
     if (teachLines.empty()) {
-        OpenStore("Teach.xml");
-        teachLines = GameEvent::ReadNumberedList("Teach", 1, kPageBytes);
+        LoadScript("Teach.xml");
+        teachLines = ReadNumberedList("Teach", kPageBytes);
     }
     if (phoneControl.empty()) phoneControl = ReadDictionary("PhoneControl.xml");
     if (phoneLines.empty()) {
-        OpenStore("Phone.xml");
-        phoneLines = GameEvent::ReadNumberedList("Phone", 0, kPhoneBytes);
+        LoadScript("Phone.xml");
+        phoneLines = ReadNumberedList("Phone", kPhoneBytes, 0);
     }
     if (voteLimit.empty() || voteTypes.empty() || voteLines.empty()) {
-        OpenStore("Vote.xml");
-        GameXml* xml = GameXml::sharedGameXml();
+        GameXml* xml = LoadScript("Vote.xml");
         if (voteLimit.empty()) voteLimit = xml->getStringForKey("VoteLimit", "");
-        if (voteTypes.empty()) voteTypes = GameEvent::ReadNumberedList("Type1_", 1, kVoteTypeBytes);
-        if (voteLines.empty()) voteLines = GameEvent::ReadNumberedList("Vote", 1, kPhoneBytes);
+        if (voteTypes.empty()) voteTypes = ReadNumberedList("Type1_", kVoteTypeBytes);
+        if (voteLines.empty()) voteLines = ReadNumberedList("Vote", kPhoneBytes);
     }
 }
 
@@ -180,9 +176,8 @@ void GameEventWindow::Open(int kind) {
 }
 
 void GameEventWindow::InitGameEventWindow(const char* file, const char* prefix) {
-    OpenStore(file);
-    int chapter = GameXml::sharedGameXml()->getIntegerForKey("Chapter", 0);
-    std::vector<std::string> lines = GameEvent::ReadNumberedList(prefix ? prefix : "", 1, kPageBytes);
+    int chapter = LoadScript(file)->getIntegerForKey("Chapter", 0);
+    std::vector<std::string> lines = ReadNumberedList(prefix, kPageBytes);
     if (lines.empty()) return;
     Open(kEventFile);
     fileLines = std::move(lines);
@@ -195,15 +190,12 @@ int GameEventWindow::InitGameEventWindow(int m) {
     std::string line = messages[m - 1];
     size_t mark = line.find("[|");
     if (mark != std::string::npos) {
-        std::string condition = GameEvent::Cut(line.substr(0, mark), kConditionBytes);
+        std::string condition = CutText(line.substr(0, mark), kConditionBytes);
         if (mark > 0 && !GameEvent::Share()->CheckCondition(condition.c_str())) return -1;
         line.erase(0, mark + 2);
     }
     int chapter = -1, event = -1;
-    std::string block;
-    if (GameEvent::TakeBlock(line, "*|", &block)) chapter = GameEvent::ToInt(block);
-    if (GameEvent::TakeBlock(line, "+|", &block)) event = GameEvent::ToInt(block);
-    if (event != -1 && !GameEvent::Share()->_IsTargetEvent(event)) return -2;
+    if (!TakeDestinations(line, chapter, event, nullptr)) return -2;
     std::vector<std::string> split = SplitPages(line);
     if (split.empty()) return -1;
     Open(kMessage);
@@ -217,18 +209,14 @@ int GameEventWindow::InitGameEventWindow(int m) {
 int GameEventWindow::InitGameEventWindow(const char* message, int code) {
     std::string line = message ? message : "";
     int chapter = -1, event = -1, vote = -1;
-    std::string block;
-    if (GameEvent::TakeBlock(line, "*|", &block)) chapter = GameEvent::ToInt(block);
-    if (GameEvent::TakeBlock(line, "+|", &block)) event = GameEvent::ToInt(block);
-    if (event != -1 && !GameEvent::Share()->_IsTargetEvent(event)) return -2;
-    if (GameEvent::TakeBlock(line, "^|", &block)) vote = GameEvent::ToInt(block);
+    if (!TakeDestinations(line, chapter, event, &vote)) return -2;
     if (line.empty()) return -1;
     Open(kScript);
     nextChapter = chapter;
     nextEvent = event;
     nextVote = vote;
     scriptCode = code;
-    pages = {GameEvent::Cut(line, kPageBytes)};
+    pages = {CutText(line, kPageBytes)};
     ShowPage(pages[0]);
     return 1;
 }
@@ -263,11 +251,7 @@ int GameEventWindow::InitGameVoteWindow(int n) {
         ChangeChar(line, "N|?N|", w >= 1 && w <= 5 ? heroineNames[w - 1] : "");
     }
     int chapter = -1, event = -1, vote = -1;
-    std::string block;
-    if (GameEvent::TakeBlock(line, "*|", &block)) chapter = GameEvent::ToInt(block);
-    if (GameEvent::TakeBlock(line, "+|", &block)) event = GameEvent::ToInt(block);
-    if (event != -1 && !GameEvent::Share()->_IsTargetEvent(event)) return -2;
-    if (GameEvent::TakeBlock(line, "^|", &block)) vote = GameEvent::ToInt(block);
+    if (!TakeDestinations(line, chapter, event, &vote)) return -2;
     std::vector<std::string> split = SplitPages(line);
     if (split.empty()) return -1;
     Open(kVote);
@@ -306,13 +290,13 @@ void GameEventWindow::ShowPage(const std::string& page) {
     revealPos = 1;
     size_t sound = text.find("%|");
     if (sound != std::string::npos) {
-        GameMusic::Share()->PlaySound(GameEvent::Cut(text.substr(0, sound), kNameBytes).c_str());
+        GameMusic::Share()->PlaySound(CutText(text.substr(0, sound), kNameBytes).c_str());
         text.erase(0, sound + 2);
     }
     std::string speaker;
-    if (GameEvent::TakeBlock(text, "'|", &speaker) && nameLabel) nameLabel->setString(GameEvent::Cut(speaker, kNameBytes));
-    ChangeChar(text, "\\n", "\n");
-    text = GameEvent::Cut(text, kPageBytes);
+    if (TakeBlock(text, "'|", speaker, kNameBytes) && nameLabel) nameLabel->setString(speaker);
+    ReplaceWrittenBreaks(text);
+    text = CutText(text, kPageBytes);
     SetLabelText("");
     if (cursorSprite) cursorSprite->setVisible(false);
 }
@@ -333,8 +317,8 @@ void GameEventWindow::Update(float) {
 
     const int a = revealPos;
     const int length = static_cast<int>(text.size());
-    if (revealPos < length) revealPos += static_cast<int>(CharBytes(static_cast<unsigned char>(text[a - 1]))) - 1;
-    SetLabelText(GameEvent::Cut(text.substr(0, revealPos), kPageBytes));
+    if (revealPos < length) revealPos += static_cast<int>(Utf8CharBytes(static_cast<unsigned char>(text[a - 1]))) - 1;
+    SetLabelText(CutText(text.substr(0, revealPos), kPageBytes));
     const float limit = Data()->CountDevicePos(kLineWidth);
     if (!textLabel || textLabel->contentSize().width <= limit) {
         revealPos += 1;
@@ -342,7 +326,7 @@ void GameEventWindow::Update(float) {
     }
     text.insert(static_cast<size_t>(a - 1), "\n");
     revealPos += 1;
-    SetLabelText(GameEvent::Cut(text.substr(0, revealPos), kPageBytes));
+    SetLabelText(CutText(text.substr(0, revealPos), kPageBytes));
     lastLineStart = a;
     revealPos += 1;
 }
@@ -381,7 +365,7 @@ void GameEventWindow::CountContent() {
         std::string line;
         size_t lastBreak = std::string::npos;
         for (size_t p = 0; p < para.size();) {
-            size_t n = std::min(CharBytes(static_cast<unsigned char>(para[p])), para.size() - p);
+            size_t n = std::min(Utf8CharBytes(static_cast<unsigned char>(para[p])), para.size() - p);
             std::string ch = para.substr(p, n);
             if (++count > 23 && textLabel) {
                 textLabel->setString(line + ch);
@@ -397,7 +381,7 @@ void GameEventWindow::CountContent() {
         rebuilt += line;
         if (i == last) lastLineStart = static_cast<int>(start + (lastBreak == std::string::npos ? 0 : lastBreak));
     }
-    text = GameEvent::Cut(rebuilt, kPageBytes);
+    text = CutText(rebuilt, kPageBytes);
 }
 
 void GameEventWindow::ShowCursor() {
@@ -463,7 +447,7 @@ void GameEventWindow::NextText() {
         case kScript: Close(); break;
         default: break;
     }
-    ChangeChar(text, "\\n", "\n");
+    ReplaceWrittenBreaks(text);
 }
 
 void GameEventWindow::HideAndResume() {

@@ -8,6 +8,7 @@
 
 namespace {
 std::unique_ptr<GameButton> g_button;
+constexpr size_t kEntryBytes = 511;
 constexpr size_t kNumberBytes = 31;
 constexpr size_t kListBytes = 255;
 }  // namespace
@@ -20,7 +21,9 @@ GameButton* GameButton::Share() {
 void GameButton::Destroy() { g_button.reset(); }
 
 void GameButton::InitGameButton(const char* file, const char* prefix) {
-    if (buttons.empty()) buttons = ReadNumberedList(file, prefix);
+    if (!buttons.empty()) return;
+    LoadScript(file);
+    buttons = ReadNumberedList(prefix, kEntryBytes);
 }
 
 int GameButton::ShowButton(int n) {
@@ -28,9 +31,9 @@ int GameButton::ShowButton(int n) {
     const std::string& entry = buttons[n - 1];
     if (entry.empty()) return 0;
     std::string number;
-    if (!BracketedValue(entry, "CB", number, kNumberBytes) || std::atoi(number.c_str()) == 0) return 0;
+    if (!FindBlock(entry, "CB", number, kNumberBytes) || std::atoi(number.c_str()) == 0) return 0;
     std::string list;
-    if (BracketedValue(entry, "NE", list, kListBytes)) return GameEvent::Share()->CheckEvent(false, list.c_str());
-    if (BracketedValue(entry, "DE", list, kListBytes)) return GameEvent::Share()->CheckEvent(true, list.c_str());
+    if (FindBlock(entry, "NE", list, kListBytes)) return GameEvent::Share()->CheckEvent(false, list.c_str());
+    if (FindBlock(entry, "DE", list, kListBytes)) return GameEvent::Share()->CheckEvent(true, list.c_str());
     return 0;
 }

@@ -14,9 +14,9 @@
 #include "GameProperty.h"
 #include "GameSave.h"
 #include "GameScene.h"
-#include "GameXml.h"
 #include "Log.h"
 #include "SceneManager.h"
+#include "ScriptText.h"
 #include "TextField.h"
 #include "Texture.h"
 
@@ -35,19 +35,6 @@ constexpr const char* kPricedPicture = "SelectBG1.png";
 constexpr const char* kPriceTerm = "ID_0_19_";
 
 GameData* Data() { return GameData::SharedGameData(); }
-
-// The stat spec's reading of one item: a missing "_" is logged and leaves the field at 0.
-bool TakeField(std::string& rest, std::string& field) {
-    size_t sep = rest.find('_');
-    if (sep == std::string::npos) {
-        engine::log("事件标示错误");
-        field.clear();
-        return false;
-    }
-    field = rest.substr(0, sep);
-    rest.erase(0, sep + 1);
-    return true;
-}
 
 void SetNormalPicture(engine::MenuItemSprite* item, const char* name) {
     auto* sprite = item ? dynamic_cast<engine::Sprite*>(item->normalImage()) : nullptr;
@@ -123,9 +110,8 @@ void GameControl::InitGameControl(const char* file, const char* prefix, GameScen
         }
     }
     if (choices.empty()) {
-        GameXml::purgeSharedGameXml();
-        GameXml::sharedGameXml()->initGameXMLFilePath(file);
-        choices = GameEvent::ReadNumberedList(prefix ? prefix : "", 1, kChoiceBytes);
+        LoadScript(file);
+        choices = ReadNumberedList(prefix, kChoiceBytes);
     }
 }
 
@@ -138,7 +124,7 @@ std::vector<std::string> GameControl::SplitChoice(std::string line, bool* random
     std::vector<std::string> options;
     while (!line.empty() && options.size() < kSlots) {
         size_t cut = line.find(":|");
-        options.push_back(GameEvent::Cut(line.substr(0, cut), kOptionBytes));
+        options.push_back(CutText(line.substr(0, cut), kOptionBytes));
         line = cut == std::string::npos ? std::string() : line.substr(cut + 2);
     }
     return options;
@@ -146,13 +132,12 @@ std::vector<std::string> GameControl::SplitChoice(std::string line, bool* random
 
 bool GameControl::ApplyCondition(std::string& text, const int32_t (&flagsA)[40]) {
     std::string condition;
-    if (!GameEvent::FindBlock(text, "C|", &condition)) return false;
-    condition = GameEvent::Cut(condition, kConditionBytes);
+    if (!FindBlock(text, "C|", condition, kConditionBytes)) return false;
     std::string field;
     TakeField(condition, field);
-    int row = TakeField(condition, field) ? GameEvent::ToInt(field) : 0;
-    int column = TakeField(condition, field) ? GameEvent::ToInt(field) : 0;
-    int value = GameEvent::ToInt(condition);
+    int row = TakeField(condition, field) ? ScriptNumber(field) : 0;
+    int column = TakeField(condition, field) ? ScriptNumber(field) : 0;
+    int value = ScriptNumber(condition);
     if (row <= 100) return false;
     bool holds;
     if (row == 101) {
@@ -169,7 +154,7 @@ bool GameControl::ApplyCondition(std::string& text, const int32_t (&flagsA)[40])
 GameControl::ParsedOption GameControl::ParseOption(const std::string& option, const int32_t (&flagsA)[40],
                                                    bool replay) {
     ParsedOption out;
-    std::string text = GameEvent::Cut(option, kOptionBytes);
+    std::string text = CutText(option, kOptionBytes);
     ApplyCondition(text, flagsA);
 
     size_t mark = text.find("[|");
@@ -177,14 +162,14 @@ GameControl::ParsedOption GameControl::ParseOption(const std::string& option, co
         engine::log("%s", text.c_str());
         out.picture = Picture::Keep;
     } else if (mark != std::string::npos) {
-        std::string requirement = GameEvent::Cut(text.substr(0, mark), kRequirementBytes);
+        std::string requirement = CutText(text.substr(0, mark), kRequirementBytes);
         CopyText(out.record.requirement, requirement);
         text.erase(0, mark + 2);
         size_t price = requirement.find(kPriceTerm);
         if (price == std::string::npos) {
             out.picture = Picture::Plain;
         } else if (!replay) {
-            out.record.price = GameEvent::ToInt(requirement.substr(price + std::strlen(kPriceTerm)));
+            out.record.price = ScriptNumber(requirement.substr(price + std::strlen(kPriceTerm)));
             out.picture = Picture::Priced;
         } else {
             // A replay costs nothing, so the price tag goes from the text.
@@ -199,7 +184,7 @@ GameControl::ParsedOption GameControl::ParseOption(const std::string& option, co
     if (mark == 0) {
         engine::log("%s", text.c_str());
     } else if (mark != std::string::npos) {
-        CopyText(out.record.statSpec, GameEvent::Cut(text.substr(0, mark), kStatSpecBytes));
+        CopyText(out.record.statSpec, CutText(text.substr(0, mark), kStatSpecBytes));
         text.erase(0, mark + 2);
     }
 
@@ -209,9 +194,9 @@ GameControl::ParsedOption GameControl::ParseOption(const std::string& option, co
     } kDestinations[] = {{"+|", 4}, {"^|", 1}, {"*|", 2}, {"!|", 3}};
     for (const auto& d : kDestinations) {
         std::string number;
-        if (!GameEvent::TakeBlock(text, d.marker, &number)) continue;
+        if (!TakeBlock(text, d.marker, number)) continue;
         out.record.kind = d.kind;
-        out.record.value = GameEvent::ToInt(number);
+        out.record.value = ScriptNumber(number);
     }
     out.label = text;
     return out;

@@ -1,9 +1,7 @@
 #include "GameDialogue.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 
 #include "Action.h"
@@ -19,7 +17,7 @@
 #include "GameXml.h"
 #include "Log.h"
 #include "SceneManager.h"
-#include "TextField.h"
+#include "ScriptText.h"
 
 using engine::Ptr;
 
@@ -36,39 +34,11 @@ constexpr float kLineWidth = 440;        // design points
 constexpr int kUnmeasuredChars = 23;     // the touch layout trusts shorter runs
 constexpr int kFrameTag = 1, kTextTag = 2, kCursorTag = 3, kBoxZ = 10;
 
-std::string Cut(const std::string& s, size_t maxBytes) { return s.substr(0, Utf8CutLength(s.c_str(), maxBytes)); }
-
-// Bytes of the UTF-8 character that starts with `lead`.
-size_t CharBytes(unsigned char lead) {
-    if (lead >= 0xF0) return 4;
-    if (lead >= 0xE0) return 3;
-    if (lead >= 0x80) return 2;
-    return 1;
-}
-
-// A header item: everything up to the marker's first occurrence, removed with the marker.
-bool TakeHeader(std::string& rest, const char* marker, size_t maxBytes, std::string& argument) {
-    size_t at = rest.find(marker);
-    if (at == std::string::npos) return false;
-    argument = Cut(rest.substr(0, at), maxBytes);
-    rest.erase(0, at + std::strlen(marker));
-    return true;
-}
-
-// A bracketed item: what lies between the marker's first and last occurrence; the whole stretch
-// is removed. A marker written once has no value and counts as absent.
+// A bracketed item cut to the value size; a marker written once counts as absent, and is logged.
 bool TakeBracketed(std::string& rest, const char* marker, std::string& value) {
-    size_t first = rest.find(marker);
-    if (first == std::string::npos) return false;
-    size_t last = rest.rfind(marker);
-    size_t len = std::strlen(marker);
-    if (last == first) {
-        engine::log("标识符不成对 %s: %s", marker, rest.c_str());
-        return false;
-    }
-    value = Cut(rest.substr(first + len, last - first - len), kValueBytes);
-    rest.erase(first, last + len - first);
-    return true;
+    if (TakeBlock(rest, marker, value, kValueBytes)) return true;
+    if (rest.find(marker) != std::string::npos) engine::log("标识符不成对 %s: %s", marker, rest.c_str());
+    return false;
 }
 
 // Width of the widest line. A label laid out in a box reports the box as its size, so its
@@ -132,22 +102,14 @@ void GameDialogue::InitDialogue(const char* file, const char* prefix, GameScene*
     textLabel = label;
 
     lines.clear();
-    GameXml::purgeSharedGameXml();
-    GameXml* xml = GameXml::sharedGameXml();
-    xml->initGameXMLFilePath(file ? file : "");
-    std::string sceneName = Cut(xml->getStringForKey("Scene", ""), kNameBytes);
-    std::string roleName = Cut(xml->getStringForKey("Role", ""), kNameBytes);
+    GameXml* xml = LoadScript(file ? file : "");
+    std::string sceneName = CutText(xml->getStringForKey("Scene", ""), kNameBytes);
+    std::string roleName = CutText(xml->getStringForKey("Role", ""), kNameBytes);
     GamePic::Share()->InitGamePic(sceneName.c_str(), roleName.c_str(), scene);
-    std::string music = Cut(xml->getStringForKey("Music", ""), kNameBytes);
-    std::string sound = Cut(xml->getStringForKey("Sound", ""), kNameBytes);
+    std::string music = CutText(xml->getStringForKey("Music", ""), kNameBytes);
+    std::string sound = CutText(xml->getStringForKey("Sound", ""), kNameBytes);
     GameMusic::Share()->InitGameMusic(music.c_str(), sound.c_str());
-    for (int n = 1;; ++n) {
-        char key[160];
-        std::snprintf(key, sizeof key, "%s%d", prefix ? prefix : "", n);
-        std::string line = xml->getStringForKey(key, "");
-        if (line.empty()) break;
-        lines.push_back(Cut(line, kLineBytes));
-    }
+    lines = ReadNumberedList(prefix, kLineBytes);
 
     lineIndex = 0;
     lastTick = 0;
@@ -181,13 +143,13 @@ void GameDialogue::FlushData() {
     GameMusic* music = GameMusic::Share();
     std::string arg;
 
-    if (TakeHeader(text, "PT|", kNameBytes, arg)) pic->PlaceTip(arg.c_str());
-    if (TakeHeader(text, "#|", kHeaderBytes, arg)) prepared ? pic->PreChangeBG(arg.c_str()) : pic->ChangeBG(arg.c_str());
-    if (TakeHeader(text, "@|", kHeaderBytes, arg))
+    if (TakeHeader(text, "PT|", arg, kNameBytes)) pic->PlaceTip(arg.c_str());
+    if (TakeHeader(text, "#|", arg, kHeaderBytes)) prepared ? pic->PreChangeBG(arg.c_str()) : pic->ChangeBG(arg.c_str());
+    if (TakeHeader(text, "@|", arg, kHeaderBytes))
         prepared ? pic->PreChangeRole(arg.c_str()) : pic->ChangeRole(arg.c_str());
-    if (TakeHeader(text, "$|", kHeaderBytes, arg))
+    if (TakeHeader(text, "$|", arg, kHeaderBytes))
         prepared ? music->PreplayMusic(arg.c_str()) : music->PlayMusic(arg.c_str());
-    if (TakeHeader(text, "%|", kHeaderBytes, arg))
+    if (TakeHeader(text, "%|", arg, kHeaderBytes))
         prepared ? music->PreplaySound(arg.c_str()) : music->PlaySound(arg.c_str());
     CheckFont();
 
@@ -195,11 +157,11 @@ void GameDialogue::FlushData() {
     // logged and the marker stays.
     size_t at = text.find(">|");
     if (at == 0) engine::log("%s", line.c_str());
-    else if (TakeHeader(text, ">|", kLongHeaderBytes, arg)) GameProperty::Share()->ChangeProperty(arg.c_str());
+    else if (TakeHeader(text, ">|", arg, kLongHeaderBytes)) GameProperty::Share()->ChangeProperty(arg.c_str());
     at = text.find("?|");
     if (at == 0) {
         engine::log("%s", line.c_str());
-    } else if (TakeHeader(text, "?|", kLongHeaderBytes, arg)) {
+    } else if (TakeHeader(text, "?|", arg, kLongHeaderBytes)) {
         pic->PlayAction(arg.c_str());
         if (pic->busy) IsVisible(false);
     }
@@ -215,12 +177,12 @@ void GameDialogue::FlushData() {
     if (TakeBracketed(text, "T|", value)) TimeChange(value.c_str());
     if (TakeBracketed(text, "'|", value) && nameLabel) nameLabel->setString(value);
 
-    for (size_t p = text.find("\\n"); p != std::string::npos; p = text.find("\\n", p + 1)) text.replace(p, 2, "\n");
+    ReplaceWrittenBreaks(text);
 }
 
 void GameDialogue::CheckFont() {
     std::string spec;
-    if (!TakeHeader(text, "~|", kHeaderBytes, spec) || !scene) return;
+    if (!TakeHeader(text, "~|", spec, kHeaderBytes) || !scene) return;
     GameData* data = GameData::SharedGameData();
 
     std::string key = std::to_string(data->fontSize);
@@ -298,7 +260,7 @@ void GameDialogue::Update(float) {
     lastTick = now;
 
     const int a = revealPos;
-    if (a < length) revealPos += int(CharBytes(static_cast<unsigned char>(text[a - 1]))) - 1;
+    if (a < length) revealPos += int(Utf8CharBytes(static_cast<unsigned char>(text[a - 1]))) - 1;
     textLabel->setString(text.substr(0, revealPos));
     if (TextWidth(textLabel) > GameData::SharedGameData()->CountDevicePos(kLineWidth)) {
         text.insert(size_t(a - 1), 1, '\n');
@@ -326,7 +288,7 @@ void GameDialogue::CountContent() {
         if (p + 1 == pieces.size()) count = 0;
         size_t i = 0;
         while (i < piece.size()) {
-            size_t len = std::min(CharBytes(static_cast<unsigned char>(piece[i])), piece.size() - i);
+            size_t len = std::min(Utf8CharBytes(static_cast<unsigned char>(piece[i])), piece.size() - i);
             ++count;
             if (count > kUnmeasuredChars && i > 0) {
                 textLabel->setString(piece.substr(0, i + len));

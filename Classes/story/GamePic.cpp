@@ -12,6 +12,7 @@
 #include "GameMusic.h"
 #include "GameScene.h"
 #include "Log.h"
+#include "ScriptText.h"
 #include "TextField.h"
 #include "Texture.h"
 #include "View.h"
@@ -30,8 +31,6 @@ constexpr size_t kTargetBytes = 31, kTypeBytes = 31, kParameterBytes = 63;
 const char kCrossFadeSeparator[] = "/|";
 
 using SpriteMap = std::map<std::string, Ptr<engine::Sprite>>;
-
-std::string Cut(const std::string& s, size_t maxBytes) { return s.substr(0, Utf8CutLength(s.c_str(), maxBytes)); }
 
 // "name(x_y)" -> "name"; the position part never takes part in a lookup.
 std::string BaseName(const std::string& name) { return name.substr(0, name.find('(')); }
@@ -53,7 +52,7 @@ std::vector<std::string> SplitNames(const std::string& list, size_t maxBytes) {
     size_t start = 0;
     while (start < list.size() && list[start] != ',') {
         size_t comma = list.find(',', start);
-        items.push_back(Cut(list.substr(start, comma == std::string::npos ? std::string::npos : comma - start), maxBytes));
+        items.push_back(CutText(list.substr(start, comma == std::string::npos ? std::string::npos : comma - start), maxBytes));
         if (comma == std::string::npos) break;
         start = comma + 1;
     }
@@ -184,20 +183,20 @@ void GamePic::PlayAction(const char* specText) {
         size_t m = rest.find("M_");
         size_t mEnd = m == std::string::npos ? m : rest.find('-', m);
         if (mEnd == std::string::npos) break;
-        std::string target = Cut(rest.substr(m + 2, mEnd - m - 2), kTargetBytes);
+        std::string target = CutText(rest.substr(m + 2, mEnd - m - 2), kTargetBytes);
         rest.erase(0, mEnd + 1);
 
         size_t t = rest.find("T_");
         size_t tEnd = t == std::string::npos ? t : rest.find('-', t);
         if (tEnd == std::string::npos) break;
-        std::string type = Cut(rest.substr(t + 2, tEnd - t - 2), kTypeBytes);
+        std::string type = CutText(rest.substr(t + 2, tEnd - t - 2), kTypeBytes);
         rest.erase(0, tEnd + 1);
 
         size_t c = rest.find("C_");
         if (c == std::string::npos) break;
         size_t cEnd = rest.find(',', c);
         std::string parameters =
-            Cut(rest.substr(c + 2, cEnd == std::string::npos ? std::string::npos : cEnd - c - 2), kParameterBytes);
+            CutText(rest.substr(c + 2, cEnd == std::string::npos ? std::string::npos : cEnd - c - 2), kParameterBytes);
         rest.erase(0, cEnd == std::string::npos ? rest.size() : cEnd + 1);
 
         bool last = rest.empty() || rest.find("M_") == std::string::npos;

@@ -1,27 +1,42 @@
 #include "ScriptText.h"
 
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "GameXml.h"
+#include "Log.h"
 #include "TextField.h"
 
+namespace {
+constexpr size_t kNumberBytes = 31;
+}  // namespace
+
 std::string CutText(const std::string& text, size_t maxBytes) {
+    if (text.size() <= maxBytes) return text;
     return text.substr(0, Utf8CutLength(text.c_str(), maxBytes));
 }
 
-bool BracketedValue(const std::string& text, const char* marker, std::string& value, size_t maxBytes) {
+size_t Utf8CharBytes(unsigned char lead) {
+    if (lead >= 0xF0) return 4;
+    if (lead >= 0xE0) return 3;
+    if (lead >= 0x80) return 2;
+    return 1;
+}
+
+bool FindBlock(const std::string& text, const char* marker, std::string& inner, size_t maxBytes) {
     size_t first = text.find(marker);
     if (first == std::string::npos) return false;
     size_t last = text.rfind(marker);
     if (last == first) return false;
     size_t start = first + std::strlen(marker);
-    value = CutText(text.substr(start, last - start), maxBytes);
+    inner = CutText(text.substr(start, last - start), maxBytes);
     return true;
 }
 
-bool TakeBracketed(std::string& text, const char* marker, std::string& value, size_t maxBytes) {
-    if (!BracketedValue(text, marker, value, maxBytes)) return false;
+bool TakeBlock(std::string& text, const char* marker, std::string& inner, size_t maxBytes) {
+    if (!FindBlock(text, marker, inner, maxBytes)) return false;
     size_t first = text.find(marker);
     size_t end = text.rfind(marker) + std::strlen(marker);
     text.erase(first, end - first);
@@ -36,28 +51,45 @@ bool TakeHeader(std::string& text, const char* marker, std::string& argument, si
     return true;
 }
 
+bool TakeField(std::string& text, std::string& field) {
+    size_t sep = text.find('_');
+    if (sep == std::string::npos) {
+        engine::log("事件标示错误");
+        field.clear();
+        return false;
+    }
+    field = text.substr(0, sep);
+    text.erase(0, sep + 1);
+    return true;
+}
+
+int ScriptNumber(const std::string& text) {
+    long v = std::strtol(text.substr(0, kNumberBytes).c_str(), nullptr, 10);
+    if (v > INT_MAX) return INT_MAX;
+    if (v < INT_MIN) return INT_MIN;
+    return static_cast<int>(v);
+}
+
 void ReplaceWrittenBreaks(std::string& text) {
     for (size_t at = text.find("\\n"); at != std::string::npos; at = text.find("\\n", at + 1)) text.replace(at, 2, "\n");
 }
 
-std::vector<std::string> ReadNumberedList(const char* file, const char* prefix, size_t maxBytes, int first) {
+GameXml* LoadScript(const char* file) {
     GameXml::purgeSharedGameXml();
     GameXml* store = GameXml::sharedGameXml();
     store->initGameXMLFilePath(file);
+    return store;
+}
+
+std::vector<std::string> ReadNumberedList(const char* prefix, size_t maxBytes, int first) {
+    const GameXml* store = GameXml::sharedGameXml();
     std::vector<std::string> list;
     for (int n = first;; ++n) {
         char key[160];
-        std::snprintf(key, sizeof key, "%s%d", prefix, n);
+        std::snprintf(key, sizeof key, "%s%d", prefix ? prefix : "", n);
         std::string value = store->getStringForKey(key, "");
         if (value.empty()) break;
         list.push_back(CutText(value, maxBytes));
     }
     return list;
-}
-
-int Utf8TrailBytes(unsigned char lead) {
-    if (lead >= 0xF0) return 3;
-    if (lead >= 0xE0) return 2;
-    if (lead >= 0x80) return 1;
-    return 0;
 }

@@ -4,7 +4,7 @@
 
 #include "GameApplication.h"
 #include "GameData.h"
-#include "GameReset.h"
+#include "GameSingletons.h"
 #include "HostInbound.h"
 #include "StateDump.h"
 

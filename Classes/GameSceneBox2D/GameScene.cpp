@@ -10,6 +10,7 @@
 #include "FileUtils.h"
 #include "GameData.h"
 #include "GameSave.h"
+#include "GameSingletons.h"
 #include "GameTableView.h"
 #include "HostBridge.h"
 #include "Log.h"
@@ -58,6 +59,7 @@ GameScene::~GameScene() {
         delete static_cast<TableCellRecord*>(table->userData());
         table->setUserData(nullptr);
     }
+    ForgetSceneEverywhere(this);
     if (SceneManager* manager = SceneManager::ExistingSceneManager()) {
         manager->ForgetLayer(this);
         manager->CleanData();

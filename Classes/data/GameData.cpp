@@ -73,6 +73,8 @@ GameData* GameData::SharedGameData() {
 
 void GameData::DestroySharedGameData() { g_shared.reset(); }
 
+GameData* GameData::ExistingGameData() { return g_shared.get(); }
+
 GameData::GameData()
     : switches_(std::make_unique<Data_Switch>()),
       record_(std::make_unique<Data_Base>()),

@@ -15,6 +15,7 @@ public:
     static GameData* SharedGameData();
     // Tests: drop the singleton so the next SharedGameData() builds a fresh one.
     static void DestroySharedGameData();
+    static GameData* ExistingGameData();  // null until the first SharedGameData()
 
     // --- records ---
     Data_Base* record() { return record_.get(); }

@@ -71,6 +71,8 @@ GameSave* GameSave::Share() {
 
 void GameSave::Destroy() { g_save.reset(); }
 
+GameSave* GameSave::Existing() { return g_save.get(); }
+
 GameSave::GameSave() : winSize(engine::Director::get().winSize()) {}
 
 // --- building ---
@@ -484,4 +486,8 @@ void GameSave::IsScreenShot(bool flag) {
     if (!photoButton) return;
     photoButton->setVisible(flag);
     photoButton->setVisible(false);
+}
+
+void GameSave::ForgetScene(GameScene* gone) {
+    if (gone && scene == gone) Clean();
 }

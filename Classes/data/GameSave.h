@@ -12,10 +12,13 @@ class GameSave {
 public:
     static GameSave* Share();
     static void Destroy();  // tests
+    static GameSave* Existing();  // null until the first Share()
 
     void InitMessageBox(GameScene* scene);
     void InitData(GameScene* scene);
     void Clean();
+    // The scene is being destroyed: drop every pointer into its nodes (without touching them).
+    void ForgetScene(GameScene* gone);
     void SetMessageBox(int id);
     void OpenBackMenuTip() { SetMessageBox(3); }
     bool IsShowData() const;

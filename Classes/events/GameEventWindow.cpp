@@ -91,6 +91,8 @@ GameEventWindow* GameEventWindow::Share() {
 
 void GameEventWindow::Destroy() { g_window.reset(); }
 
+GameEventWindow* GameEventWindow::Existing() { return g_window.get(); }
+
 float GameEventWindow::Now() {
     uint32_t now = static_cast<uint32_t>(Data()->GetCurrentTime(true));
     if (!clockStarted_) {
@@ -592,4 +594,15 @@ void GameEventWindow::Clean() {
     voteLimit.clear();
     voteLines.clear();
     voteTypes.clear();
+}
+
+// The data lists stay: they are read once per process.
+void GameEventWindow::ForgetScene(GameScene* gone) {
+    if (!gone || scene != gone) return;
+    scene = nullptr;
+    frameSprite = nullptr;
+    textLabel = nullptr;
+    nameLabel = nullptr;
+    cursorSprite = nullptr;
+    mode = 0;
 }

@@ -15,6 +15,7 @@ class GameEventWindow {
 public:
     static GameEventWindow* Share();
     static void Destroy();  // tests
+    static GameEventWindow* Existing();  // null until the first Share()
 
     void InitGameEventWindow(GameScene* scene);
     void InitGameEventWindow(const char* file, const char* prefix);
@@ -30,6 +31,8 @@ public:
     void ScenePause();
     void SceneResume();
     void Clean();
+    // The scene is being destroyed: drop every pointer into its nodes (without touching them).
+    void ForgetScene(GameScene* gone);
 
     // The day's checks and the vote add to these (later).
     bool _OnlyCheckMessageEvent(const char* key);

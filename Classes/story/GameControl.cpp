@@ -62,6 +62,8 @@ GameControl* GameControl::Share() {
 
 void GameControl::Destroy() { g_control.reset(); }
 
+GameControl* GameControl::Existing() { return g_control.get(); }
+
 // --- setting up ---
 
 void GameControl::InitGameControl(const char* file, const char* prefix, GameScene* s) {
@@ -359,4 +361,16 @@ void GameControl::ResetScreenShot() {
     if (goldDisplay) goldDisplay->setVisible(goldShown);
     for (int k = 0; k < shownCount && k < kSlots; ++k)
         if (optionItems[k]) optionItems[k]->setVisible(true);
+}
+
+void GameControl::ForgetScene(GameScene* gone) {
+    if (!gone || scene != gone) return;
+    scene = nullptr;
+    for (int k = 0; k < 4; ++k) {
+        optionItems[k] = nullptr;
+        optionLabels[k] = nullptr;
+    }
+    goldDisplay = nullptr;
+    goldLabel = nullptr;
+    shownCount = 0;
 }

@@ -31,6 +31,7 @@ public:
 
     static GameControl* Share();
     static void Destroy();  // tests
+    static GameControl* Existing();  // null until the first Share()
 
     void InitGameControl(const char* file, const char* prefix, GameScene* scene);
     void ShowSelect(int n);
@@ -38,6 +39,8 @@ public:
     void _Select(engine::MenuItem* sender);
     bool CheckCostSelect(std::string& text);
     void CloseSelect();
+    // The scene is being destroyed: drop every pointer into its nodes (without touching them).
+    void ForgetScene(GameScene* gone);
     void SetScreenShot();
     void ResetScreenShot();
 

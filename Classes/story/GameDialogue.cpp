@@ -62,6 +62,8 @@ GameDialogue* GameDialogue::Share() {
 
 void GameDialogue::Destroy() { g_dialogue.reset(); }
 
+GameDialogue* GameDialogue::Existing() { return g_dialogue.get(); }
+
 // --- setting up ---
 
 void GameDialogue::InitDialogue(const char* file, const char* prefix, GameScene* newScene) {
@@ -472,4 +474,8 @@ int GameDialogue::DaysBetween2Date(int y1, int m1, int d1, int y2, int m2, int d
     int days = yearLength(y1) - DayInYear(y1, m1, d1);
     for (int y = y1 + 1; y < y2; ++y) days += yearLength(y);
     return days + DayInYear(y2, m2, d2);
+}
+
+void GameDialogue::ForgetScene(GameScene* gone) {
+    if (gone && scene == gone) Clean();
 }

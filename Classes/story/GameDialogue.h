@@ -15,6 +15,7 @@ class GameDialogue {
 public:
     static GameDialogue* Share();
     static void Destroy();  // tests
+    static GameDialogue* Existing();  // null until the first Share()
 
     void InitDialogue(const char* file, const char* prefix, GameScene* scene);
     void Update(float dt);  // the per-frame step
@@ -23,6 +24,8 @@ public:
     void NextText();
     void IsVisible(bool visible);
     void Clean();
+    // The scene is being destroyed: drop every pointer into its nodes (without touching them).
+    void ForgetScene(GameScene* gone);
     void FlushData();
     void CheckFont();
     void CountContent();

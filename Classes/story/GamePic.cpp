@@ -96,6 +96,8 @@ GamePic* GamePic::Share() {
 
 void GamePic::Destroy() { g_pic.reset(); }
 
+GamePic* GamePic::Existing() { return g_pic.get(); }
+
 void GamePic::InitGamePic(const char*, const char*, GameScene* newScene) {
     Clean();
     scene = newScene;
@@ -503,4 +505,8 @@ void GamePic::_FadeInRoleComplete(engine::Node* node) {
 
 void GamePic::_TipComplete(engine::Node* node) {
     if (node) node->removeFromParent();
+}
+
+void GamePic::ForgetScene(GameScene* gone) {
+    if (gone && scene == gone) Clean();
 }

@@ -15,6 +15,7 @@ class GamePic {
 public:
     static GamePic* Share();
     static void Destroy();  // tests
+    static GamePic* Existing();  // null until the first Share()
 
     void InitGamePic(const char* sceneName, const char* roleName, GameScene* scene);
     void ChangeBG(const char* name);
@@ -33,6 +34,8 @@ public:
     void CopySpriteAction(engine::Node* sprite, int mode, int opacity, engine::FiniteTimeAction* action);
     void ResumeDialogue();
     void Clean();
+    // The scene is being destroyed: drop every pointer into its nodes (without touching them).
+    void ForgetScene(GameScene* gone);
 
     // Completion callbacks run by the stage's call-back actions.
     static void ActionComplete(engine::Node* node);

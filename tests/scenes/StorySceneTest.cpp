@@ -6,6 +6,8 @@
 #include "GameControl.h"
 #include "GameDialogue.h"
 #include "GameEvent.h"
+#include "GamePic.h"
+#include "GameSave.h"
 #include "GameScriptManager.h"
 #include "MainScene.h"
 #include "SceneTestEnv.h"
@@ -111,6 +113,27 @@ TEST_F(StorySceneTest, ButtonsTryTheirCandidateEvents) {
     EXPECT_EQ(GameData::SharedGameData()->record()->eventPair(12)->done, 1);
     // Event 12 has happened and is not repeatable; 15 cannot happen: nothing is chosen now.
     EXPECT_EQ(buttons->ShowButton(1), 0);
+}
+
+TEST_F(StorySceneTest, ADestroyedSceneLeavesNoPointersBehind) {
+    WriteChapter(8, {"一", "二"});
+    MainScene* story = StartStory(8);
+    ASSERT_NE(story, nullptr);
+    GameSave::Share()->SetMessageBox(13);
+    ASSERT_TRUE(GameSave::Share()->IsShowData());
+    ASSERT_EQ(GameDialogue::Share()->scene, story);
+    // A scene that builds none of the overlays takes over; the story scene goes.
+    GameData::SharedGameData()->fadeNextSwitch = 0;
+    SceneManager::SharedSceneManager()->GoClass();
+    RunFrames(2);
+    ASSERT_EQ(Running<MainScene>(), nullptr);
+    EXPECT_FALSE(GameSave::Share()->IsShowData());
+    EXPECT_EQ(GameSave::Share()->scene, nullptr);
+    EXPECT_EQ(GameDialogue::Share()->scene, nullptr);
+    EXPECT_EQ(GameControl::Share()->scene, nullptr);
+    EXPECT_EQ(GamePic::Share()->scene, nullptr);
+    GameSave::Share()->SetMessageBox(5);  // no box to show: nothing happens
+    GameDialogue::Share()->CompleteText();
 }
 
 }  // namespace

@@ -17,7 +17,7 @@
 #include "Director.h"
 #include "FileUtils.h"
 #include "GameData.h"
-#include "GameReset.h"
+#include "GameSingletons.h"
 #include "GameSave.h"
 #include "Headless.h"
 #include "HostBridge.h"

@@ -1,4 +1,4 @@
-#include "GameReset.h"
+#include "GameSingletons.h"
 
 #include "GameButton.h"
 #include "GameControl.h"
@@ -31,4 +31,14 @@ void ResetGameSingletons() {
     GameData::DestroySharedGameData();
     GameXml::purgeSharedGameXml();
     StoreProducts::Reset();
+}
+
+// Only singletons that exist can hold pointers; none is made here.
+void ForgetSceneEverywhere(GameScene* scene) {
+    if (auto* dialogue = GameDialogue::Existing()) dialogue->ForgetScene(scene);
+    if (auto* pic = GamePic::Existing()) pic->ForgetScene(scene);
+    if (auto* control = GameControl::Existing()) control->ForgetScene(scene);
+    if (auto* window = GameEventWindow::Existing()) window->ForgetScene(scene);
+    if (auto* save = GameSave::Existing()) save->ForgetScene(scene);
+    if (auto* data = GameData::ExistingGameData(); data && data->returnScene == scene) data->returnScene = nullptr;
 }

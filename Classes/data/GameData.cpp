@@ -10,6 +10,7 @@
 #include "FileUtils.h"
 #include "GameXml.h"
 #include "Log.h"
+#include "ScriptText.h"
 #include "TextField.h"
 #include "View.h"
 
@@ -87,8 +88,7 @@ GameData::GameData()
 }
 
 void GameData::ReadDataTables() {
-    GameXml::purgeSharedGameXml();
-    GameXml::sharedGameXml()->initGameXMLFilePath("Data.xml");
+    LoadScript("Data.xml");
     ReadLimitTable("PhoneLimit%d", phoneLimits);
     ReadLimitTable("AppointmentLimit%d", appointmentLimits);
     nameCount = ReadNameTable("Name%d", names);

@@ -8,6 +8,7 @@
 
 #include "GameData.h"
 #include "Log.h"
+#include "ScriptText.h"
 
 namespace {
 
@@ -22,15 +23,6 @@ constexpr const char* kVectors[] = {
 constexpr size_t kItemBytes = 31;
 
 bool ReplayMode() { return GameData::SharedGameData()->replayMode != 0; }
-
-// Splits off the text before the next "_"; false (the text untouched) when there is none.
-bool TakeField(std::string& rest, std::string& field) {
-    size_t sep = rest.find('_');
-    if (sep == std::string::npos) return false;
-    field = rest.substr(0, sep);
-    rest.erase(0, sep + 1);
-    return true;
-}
 
 int Clamp01(int v) { return v < 0 ? 0 : v > 1 ? 1 : v; }
 
@@ -79,13 +71,11 @@ void GameProperty::ChangeProperty(const char* spec) {
         std::string item = rest.substr(0, std::min(comma, kItemBytes));
         rest = comma == std::string::npos ? std::string() : rest.substr(comma + 1);
 
+        // label_row_column_value; each missing "_" is logged and its field reads as 0.
         std::string label, field;
-        if (!TakeField(item, label)) engine::log("事件标示错误");
-        int row = 0, column = 0;
-        if (TakeField(item, field)) row = std::atoi(field.c_str());
-        else engine::log("事件标示错误");
-        if (TakeField(item, field)) column = std::atoi(field.c_str());
-        else engine::log("事件标示错误");
+        TakeField(item, label);
+        int row = TakeField(item, field) ? std::atoi(field.c_str()) : 0;
+        int column = TakeField(item, field) ? std::atoi(field.c_str()) : 0;
         ApplyItem(row, column, std::atoi(item.c_str()));
     }
 }

@@ -12,6 +12,8 @@ if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
 fi
 
 shots="$build/play-screenshots"
+# A fresh folder each time: a quick save left by an earlier run would change what the title asks.
+rm -rf "$build/play-data"
 rm -rf "$shots"
 echo "play: no display; running the demo scenario headless"
 "$lumen" --headless --scenario "$top/desktop/demo.scn" --writable "$build/play-data" --screenshots "$shots"

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "Director.h"
 #include "Types.h"
 
 struct SDL_Renderer;
@@ -28,8 +29,13 @@ public:
     virtual SDL_Renderer* renderer() const = 0;
     virtual void pollEvents(InputSink&) {}
     virtual void present() {}
+    // The running scene drawn into what renderer() shows now, for a screenshot to read.
+    virtual void drawScene() { engine::Director::get().drawScene(); }
     // A PNG of what the renderer holds now (the caller has just drawn the scene).
     virtual bool saveScreenshot(const std::string& path, std::string& error) = 0;
+    // Headless: the engine's frame loop draws every frame, or (the default) the frame is drawn
+    // only when read. A window always draws.
+    virtual void setDrawEveryFrame(bool) {}
 };
 
 std::unique_ptr<Display> makeHeadlessDisplay(int widthPx, int heightPx, std::string& error);

@@ -5,11 +5,14 @@ namespace runner {
 
 namespace {
 
+// Nobody sees a headless frame until a screenshot is taken, so by default it is drawn only then.
 class HeadlessDisplay : public Display {
 public:
-    HeadlessDisplay(int w, int h) : frame_(w, h) {}
+    HeadlessDisplay(int w, int h) : frame_(w, h) { frame_.setOnDemand(true); }
     bool ok() const { return frame_.ok(); }
     SDL_Renderer* renderer() const override { return frame_.renderer(); }
+    void drawScene() override { frame_.draw(); }
+    void setDrawEveryFrame(bool every) override { frame_.setOnDemand(!every); }
     bool saveScreenshot(const std::string& path, std::string& error) override {
         if (frame_.saveToPng(path)) return true;
         error = "cannot write " + path;

@@ -65,6 +65,9 @@ bool parseOptions(const std::vector<std::string>& args, Options& out, std::strin
         } else if (name == "--headless") {
             if (!flag()) return false;
             o.headless = true;
+        } else if (name == "--draw-every-frame") {
+            if (!flag()) return false;
+            o.drawEveryFrame = true;
         } else if (name == "--window") {
             if (!flag()) return false;
             o.window = true;
@@ -116,6 +119,10 @@ bool parseOptions(const std::vector<std::string>& args, Options& out, std::strin
         error = "--headless and --window exclude each other";
         return false;
     }
+    if (o.drawEveryFrame && !o.runsHeadless()) {
+        error = "--draw-every-frame is for headless runs (a window draws every frame anyway)";
+        return false;
+    }
     out = std::move(o);
     return true;
 }
@@ -135,6 +142,10 @@ Runs the game in a window (mouse = touch, Esc = Back), or headless with a virtua
   --scenario FILE    play a scenario (headless unless --window is given); exit 0 only if
                      every command and expectation held; the run stops at the first failure
   --window           show a window even with --scenario (the scenario plays in real time)
+  --draw-every-frame headless: draw every simulated frame, as a window does, rather than
+                     only when a screenshot needs the picture; slower, with the same pictures
+                     and results (drawing changes no state). For timing the drawing, or to
+                     rule drawing out when a headless run misbehaves
   --seed N           seed of the game's random generator
   --trace FILE       write scene switches, host calls and log lines, one per line
   --screenshots DIR  where `screenshot FILE` writes relative names (default: the writable

@@ -16,6 +16,8 @@ struct Options {
     std::optional<unsigned> seed;
     std::string trace;
     std::string screenshots;  // "" = the writable folder
+    // Headless runs draw a frame only when it is read (a screenshot); this draws every frame.
+    bool drawEveryFrame = false;
     bool help = false;
 
     // A scenario runs headless unless a window is asked for.

@@ -75,6 +75,7 @@ bool Session::start(std::string& error) {
     display_ = headless_ ? makeHeadlessDisplay(options_.frameWidth, options_.frameHeight, error)
                          : makeWindowDisplay(options_.frameWidth, options_.frameHeight, error);
     if (!display_) return false;
+    display_->setDrawEveryFrame(options_.drawEveryFrame);
     engine::Director::get().setRenderer(display_->renderer());
 
     if (!hooks_.createApplication) {
@@ -156,7 +157,7 @@ bool Session::screenshot(const std::string& path, std::string& error) {
     std::filesystem::path parent = std::filesystem::path(path).parent_path();
     std::error_code ec;
     if (!parent.empty()) std::filesystem::create_directories(parent, ec);
-    engine::Director::get().drawScene();
+    display_->drawScene();
     return display_->saveScreenshot(path, error);
 }
 

@@ -48,7 +48,7 @@ public:
     bool hostCall(const std::vector<std::string>& args, std::string& error);
 
     std::string sceneClass();  // the running layer's class, "" before the first scene
-    // Draws the scene and writes it as PNG.
+    // Draws the scene and writes it as PNG (headless, the only drawing unless every frame is).
     bool screenshot(const std::string& path, std::string& error);
 
     const Options& options() const { return options_; }

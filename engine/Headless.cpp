@@ -6,6 +6,7 @@
 
 #include "Director.h"
 #include "Log.h"
+#include "Renderer.h"
 #include "Texture.h"
 
 namespace engine {
@@ -37,12 +38,15 @@ HeadlessFrame::HeadlessFrame(int widthPx, int heightPx) {
         log("HeadlessFrame: no software renderer: %s", SDL_GetError());
         return;
     }
+    SoftwareOutputs::get().add(renderer_, surface_);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
 }
 
 HeadlessFrame::~HeadlessFrame() {
     if (renderer_) {
+        dropSink();
+        SoftwareOutputs::get().remove(renderer_);
         // Textures made for this renderer die with it; nobody may keep using them.
         releaseTexturesOf(renderer_);
         if (Director::get().renderer() == renderer_) Director::get().setRenderer(nullptr);
@@ -51,8 +55,55 @@ HeadlessFrame::~HeadlessFrame() {
     if (surface_) SDL_FreeSurface(surface_);
 }
 
+void HeadlessFrame::setOnDemand(bool on) {
+    if (!renderer_ || on == onDemand()) return;
+    if (!on) {
+        dropSink();
+        return;
+    }
+    sink_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, 1, 1);
+    if (!sink_) {
+        log("HeadlessFrame: no sink target, drawing every frame: %s", SDL_GetError());
+        return;
+    }
+    SoftwareOutputs::get().add(renderer_, surface_);  // again, in case it was reset
+    SoftwareOutputs::get().setSink(renderer_, sink_);
+    SDL_SetRenderTarget(renderer_, sink_);
+    drawn_ = false;
+}
+
+void HeadlessFrame::dropSink() {
+    if (!sink_) return;
+    if (SDL_GetRenderTarget(renderer_) == sink_) SDL_SetRenderTarget(renderer_, nullptr);
+    SoftwareOutputs::get().setSink(renderer_, nullptr);
+    SDL_DestroyTexture(sink_);
+    sink_ = nullptr;
+}
+
+void HeadlessFrame::draw() { drawFrame(); }
+
+void HeadlessFrame::drawFrame() const {
+    if (!renderer_ || Director::get().renderer() != renderer_) return;
+    const bool fromSink = sink_ && SDL_GetRenderTarget(renderer_) == sink_;
+    if (fromSink) SDL_SetRenderTarget(renderer_, nullptr);  // SDL brings the frame's clip back
+    Director::get().drawScene();
+    SDL_RenderFlush(renderer_);
+    if (fromSink) SDL_SetRenderTarget(renderer_, sink_);
+    SoftwareOutputs::get().takeSkipped(renderer_);
+    drawn_ = true;
+    drawnAt_ = Director::get().frameCount();
+}
+
+void HeadlessFrame::refresh() const {
+    if (!onDemand()) return;
+    const bool skipped = SoftwareOutputs::get().takeSkipped(renderer_);
+    if (drawn_ && !skipped && drawnAt_ == Director::get().frameCount()) return;
+    drawFrame();  // reading the frame is what makes it worth drawing
+}
+
 Color4B HeadlessFrame::pixel(int x, int y) const {
     if (!surface_ || x < 0 || y < 0 || x >= surface_->w || y >= surface_->h) return {0, 0, 0, 0};
+    refresh();
     // The renderer batches its work; the surface is only current after a flush.
     if (renderer_) SDL_RenderFlush(renderer_);
     const auto* row = static_cast<const uint8_t*>(surface_->pixels) + y * surface_->pitch;
@@ -62,6 +113,7 @@ Color4B HeadlessFrame::pixel(int x, int y) const {
 
 bool HeadlessFrame::saveToPng(const std::string& path) const {
     if (!surface_) return false;
+    refresh();
     if (renderer_) SDL_RenderFlush(renderer_);
     if (IMG_SavePNG(surface_, path.c_str()) != 0) {
         log("HeadlessFrame: cannot write %s: %s", path.c_str(), IMG_GetError());

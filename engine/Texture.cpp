@@ -79,7 +79,37 @@ Size Texture::contentSize() const {
     return {px.width / f, px.height / f};
 }
 
+void Texture::forgetOpacity() {
+    opacity_ = Opacity::Unknown;
+    rectOpacity_.clear();
+}
+
+bool Texture::scanOpaque(int x, int y, int w, int h) const {
+    for (int row = y; row < y + h; ++row) {
+        const auto* p = static_cast<const uint8_t*>(surface_->pixels) + row * surface_->pitch + x * 4;
+        for (int i = 0; i < w; ++i)
+            if (p[i * 4 + 3] != 255) return false;  // RGBA32: alpha is the fourth byte
+    }
+    return true;
+}
+
+bool Texture::isOpaque(int x, int y, int w, int h) {
+    if (!surface_ || surface_->format->format != SDL_PIXELFORMAT_RGBA32) return false;
+    if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > surface_->w || y + h > surface_->h) return false;
+    if (opacity_ == Opacity::Unknown)
+        opacity_ = scanOpaque(0, 0, surface_->w, surface_->h) ? Opacity::Opaque : Opacity::Mixed;
+    if (opacity_ == Opacity::Opaque) return true;
+    for (const RectOpacity& r : rectOpacity_)
+        if (r.x == x && r.y == y && r.w == w && r.h == h) return r.opaque;
+    constexpr size_t kRemembered = 64;  // a sheet's frames; beyond that, start over
+    if (rectOpacity_.size() >= kRemembered) rectOpacity_.clear();
+    bool opaque = scanOpaque(x, y, w, h);
+    rectOpacity_.push_back({x, y, w, h, opaque});
+    return opaque;
+}
+
 void Texture::releaseSdlTexture() {
+    forgetOpacity();  // callers that drew into the surface release the copy made before
     if (tex_) SDL_DestroyTexture(tex_);
     tex_ = nullptr;
     texRenderer_ = nullptr;
@@ -104,7 +134,7 @@ SDL_Texture* Texture::sdlTexture(SDL_Renderer* r) {
 }
 
 void Texture::setSdlTarget(SDL_Texture* t, SDL_Renderer* r) {
-    releaseSdlTexture();
+    releaseSdlTexture();  // forgets the opacity too
     tex_ = t;
     texRenderer_ = t ? r : nullptr;
     isTarget_ = t != nullptr;
@@ -114,6 +144,7 @@ void Texture::setSdlTarget(SDL_Texture* t, SDL_Renderer* r) {
 
 void Texture::syncFromTarget() {
     if (!isTarget_ || !tex_ || !surface_) return;
+    forgetOpacity();
     SDL_Texture* previous = SDL_GetRenderTarget(texRenderer_);
     if (previous != tex_) SDL_SetRenderTarget(texRenderer_, tex_);
     if (SDL_RenderReadPixels(texRenderer_, nullptr, SDL_PIXELFORMAT_RGBA32, surface_->pixels,

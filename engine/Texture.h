@@ -1,8 +1,10 @@
 #pragma once
 // Textures: a picture in memory (an SDL surface) and, lazily, its copy for the current SDL
 // renderer. The cache shares textures by resource name.
+#include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "Ref.h"
 #include "Types.h"
@@ -29,17 +31,34 @@ public:
     bool saveToPng(const std::string& path) const;
 
     // After editing surface() directly: the renderer's copy is made again on next use.
-    void markDirty() { dirty_ = true; }
+    void markDirty() {
+        dirty_ = true;
+        forgetOpacity();
+    }
+    // Whether every pixel of the rectangle (texture pixels) is fully opaque: then drawing it
+    // at full opacity need not blend. Scanned once and remembered until the picture changes;
+    // false for a rectangle reaching outside the picture.
+    bool isOpaque(int x, int y, int w, int h);
     bool isRenderTarget() const { return isTarget_; }
     SDL_Renderer* sdlRenderer() const { return texRenderer_; }
     void releaseSdlTexture();  // keeps the surface
 
 private:
+    void forgetOpacity();
+    bool scanOpaque(int x, int y, int w, int h) const;
+
     SDL_Surface* surface_ = nullptr;
     SDL_Texture* tex_ = nullptr;
     SDL_Renderer* texRenderer_ = nullptr;
     bool dirty_ = false;
     bool isTarget_ = false;
+    enum class Opacity : uint8_t { Unknown, Opaque, Mixed };
+    Opacity opacity_ = Opacity::Unknown;  // of the whole picture
+    struct RectOpacity {
+        int x, y, w, h;
+        bool opaque;
+    };
+    std::vector<RectOpacity> rectOpacity_;  // rectangles asked of a mixed picture (sheet frames)
 };
 
 // Drops every texture's copy made for `r`. Call it before destroying a renderer (HeadlessFrame

@@ -30,12 +30,13 @@ TEST(Options, DefaultsWithoutArguments) {
     EXPECT_FALSE(o.runsHeadless());  // the game in a window
     EXPECT_FALSE(o.seed.has_value());
     EXPECT_EQ(o.screenshotFolder(), "lumen-data");
+    EXPECT_FALSE(o.drawEveryFrame);  // headless frames are drawn when read
 }
 
 TEST(Options, EveryOptionIsRead) {
     Options o = parsed({"--resources", "a", "--resources=b", "--writable", "w", "--platform", "4", "--frame",
                         "1136x640", "--seed", "4294967295", "--trace", "t.txt", "--screenshots", "shots",
-                        "--scenario", "s.scn"});
+                        "--scenario", "s.scn", "--draw-every-frame"});
     EXPECT_EQ(o.resources, (std::vector<std::string>{"a", "b"}));  // in the order given: earlier wins
     EXPECT_EQ(o.writable, "w");
     EXPECT_EQ(o.platform, 4);
@@ -46,6 +47,7 @@ TEST(Options, EveryOptionIsRead) {
     EXPECT_EQ(o.trace, "t.txt");
     EXPECT_EQ(o.screenshotFolder(), "shots");
     EXPECT_EQ(o.scenario, "s.scn");
+    EXPECT_TRUE(o.drawEveryFrame);
 }
 
 TEST(Options, HeadlessOrWindow) {
@@ -78,6 +80,9 @@ TEST(Options, BadCommandLinesAreRefusedWithAReason) {
         {{"--seed", "12abc"}, "--seed must be a whole number"},
         {{"--headless=yes"}, "--headless takes no value"},
         {{"--headless", "--window"}, "exclude each other"},
+        {{"--headless", "--draw-every-frame=yes"}, "--draw-every-frame takes no value"},
+        {{"--draw-every-frame"}, "--draw-every-frame is for headless runs"},  // a window
+        {{"--scenario", "x.scn", "--window", "--draw-every-frame"}, "--draw-every-frame is for headless runs"},
     };
     for (const Case& c : cases) {
         Options o;
@@ -97,7 +102,9 @@ TEST(Options, RunMainAnswersHelpAndBadOptionsBeforeStarting) {
     };
     testing::internal::CaptureStdout();
     EXPECT_EQ(run(help), 0);
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("--scenario FILE"), std::string::npos);
+    std::string usage = testing::internal::GetCapturedStdout();
+    EXPECT_NE(usage.find("--scenario FILE"), std::string::npos);
+    EXPECT_NE(usage.find("--draw-every-frame"), std::string::npos);
     testing::internal::CaptureStderr();
     EXPECT_EQ(run(bad), 2);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("unknown option '--platfrom'"), std::string::npos);

@@ -136,9 +136,6 @@ void Director::mainLoop(double dt) {
 
 void Director::drawScene() {
     if (!renderer_) return;
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    if (!running_) return;
     const View& view = View::get();
     const float s = view.viewScale();
     const Vec2 off = view.viewOffset();
@@ -146,6 +143,8 @@ void Director::drawScene() {
     // Design points (y up) to frame pixels (y down), fitted as the view says.
     Affine toPixels{s, 0, 0, -s, off.x, off.y + design.height * s};
     RenderContext ctx(renderer_, toPixels);
+    ctx.clear({0, 0, 0, 255});
+    if (!running_) return;
     ctx.pushClip(Rect(0, 0, design.width, design.height));  // nothing spills into the borders
     running_->visit(ctx);
     ctx.popClip();

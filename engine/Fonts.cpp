@@ -16,6 +16,9 @@ namespace fonts {
 
 namespace {
 
+// The largest font size opened, in pixels: more than any line on a phone or tablet needs.
+constexpr int kMaxPixelSize = 512;
+
 constexpr const char* kCjkFont = "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc";
 
 // Every font name the game asks for. They all share the one CJK font for now; giving a name
@@ -140,12 +143,15 @@ std::string fileFor(const std::string& fontName) {
 }
 
 int pixelSizeFor(float size) {
-    long px = std::lround(size * scaleFactor());
-    return px < 1 ? 1 : int(px);
+    double px = std::round(double(size) * scaleFactor());
+    if (!(px >= 1)) return 1;  // also NaN
+    return px > kMaxPixelSize ? kMaxPixelSize : int(px);
 }
 
 TTF_Font* open(const std::string& fontName, int pixelSize) {
     if (pixelSize < 1) pixelSize = 1;
+    // A text taller than any screen is a script fault, not a request to render gigabytes.
+    if (pixelSize > kMaxPixelSize) pixelSize = kMaxPixelSize;
     std::string file = fileFor(fontName);
     if (file.empty()) {
         log("fonts: no font file for \"%s\"", fontName.c_str());

@@ -6,6 +6,7 @@
 
 #include "GameData.h"
 #include "Log.h"
+#include "ScriptText.h"
 #include "TextField.h"
 
 namespace {
@@ -86,19 +87,23 @@ void GameMusic::PlaySound(const char* specText) {
 
 void GameMusic::_FlushSound(const std::vector<std::string>& wanted) {
     GameData* data = GameData::SharedGameData();
+    // A loop remembers its name as it fits its field; compare wanted names the same way, or a
+    // long name would never be recognised and its loop restarted on every line.
+    std::vector<std::string> fitted;
+    for (const std::string& name : wanted) fitted.push_back(CutText(name, sizeof(SoundInfo::fileName) - 1));
+    auto isWanted = [&](const SoundInfo& s) { return std::find(fitted.begin(), fitted.end(), s.fileName) != fitted.end(); };
     std::vector<SoundInfo> kept;
     for (const SoundInfo& s : loops) {
-        if (std::find(wanted.begin(), wanted.end(), s.fileName) != wanted.end()) kept.push_back(s);
+        if (isWanted(s)) kept.push_back(s);
         else data->GameStopEffect(s.effectId);
     }
     std::vector<SoundInfo> started;
-    for (const std::string& name : wanted) {
-        bool playing = std::any_of(kept.begin(), kept.end(), [&](const SoundInfo& s) { return name == s.fileName; });
-        bool already = std::any_of(started.begin(), started.end(), [&](const SoundInfo& s) { return name == s.fileName; });
-        if (playing || already) continue;
+    for (size_t i = 0; i < wanted.size(); ++i) {
+        auto same = [&](const SoundInfo& s) { return fitted[i] == s.fileName; };
+        if (std::any_of(kept.begin(), kept.end(), same) || std::any_of(started.begin(), started.end(), same)) continue;
         SoundInfo info;
-        CopyText(info.fileName, name);
-        info.effectId = data->GamePlayEffect(name.c_str(), true);
+        CopyText(info.fileName, fitted[i]);
+        info.effectId = data->GamePlayEffect(wanted[i].c_str(), true);
         started.push_back(info);
     }
     loops = std::move(started);

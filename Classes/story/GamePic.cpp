@@ -25,6 +25,8 @@ std::unique_ptr<GamePic> g_pic;
 
 constexpr int kFadeFrameTag = 201;
 constexpr int kTipTag = 13;
+// More shakes than anyone could watch would only eat memory (two actions each).
+constexpr int kMaxShakes = 1000;
 constexpr size_t kRoleItemBytes = 31;
 constexpr size_t kCrossFadeItemBytes = 127;
 constexpr size_t kTargetBytes = 31, kTypeBytes = 31, kParameterBytes = 63;
@@ -204,9 +206,9 @@ void GamePic::PlayAction(const char* specText) {
         bool last = rest.empty() || rest.find("M_") == std::string::npos;
         _RunAction(target.c_str(), type.c_str(), parameters.c_str(), last);
     }
-    // Nothing left that could end the wait: a broken or unrunnable last action must not
-    // freeze the story.
-    if (busy && !resumeNode) ResumeDialogue();
+    // Nothing left that could end the wait: a broken or unrunnable last action, or one whose
+    // picture was taken off the stage again while the spec ran, must not freeze the story.
+    if (busy && (!resumeNode || !resumeNode->parent())) ResumeDialogue();
 }
 
 void GamePic::_RunAction(const char* targetText, const char* typeText, const char* parameters, bool last) {
@@ -395,6 +397,10 @@ void GamePic::_Screenshake(const char* parametersText, bool last) {
     float distance = float(std::atof(parameters.c_str() + r + 2));
     int count = std::atoi(parameters.c_str() + n + 2);
     if (count < 1) return;
+    if (count > kMaxShakes) {
+        engine::log("shake count %d cut to %d", count, kMaxShakes);
+        count = kMaxShakes;
+    }
     std::vector<engine::ActionPtr> steps;
     for (int i = 0; i < count; ++i) {
         steps.push_back(engine::moveBy(seconds, {distance, 0}));

@@ -1,6 +1,8 @@
 #include "GameProperty.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -88,7 +90,7 @@ void GameProperty::ApplyItem(int row, int column, int value) {
             return;
         }
         int32_t* flags = row == 101 ? r->flagsA : r->photoFlags;
-        flags[column] = Clamp01(flags[column] + value);
+        flags[column] = Clamp01(static_cast<int>(std::clamp<int64_t>(int64_t(flags[column]) + value, -1, 2)));
         return;
     }
     if (row < 0 || row >= 20 || column < 0 || column >= 20) {
@@ -97,7 +99,7 @@ void GameProperty::ApplyItem(int row, int column, int value) {
         return;
     }
     if (row == 0 && column == 0) r->property[0][0] = static_cast<float>(value);
-    else if (row == 0 && column == 19) r->gold() -= static_cast<float>(std::abs(value));
+    else if (row == 0 && column == 19) r->gold() -= std::fabs(static_cast<float>(value));  // never gives gold
     else r->property[row][column] += static_cast<float>(value);
 }
 

@@ -66,7 +66,7 @@ public:
     std::map<std::string, engine::Ptr<engine::Sprite>> backgrounds, characters;
     std::map<std::string, engine::Ptr<engine::Sprite>> oldBackgrounds, oldCharacters;
     bool busy = false;
-    engine::Node* resumeNode = nullptr;
+    engine::Ptr<engine::Node> resumeNode;  // held: the picture may leave the stage meanwhile
     std::vector<std::string> newBackgroundNames, newCharacterNames;  // each at most 127 bytes
     float backgroundFadeTime = 0, characterFadeTime = 0;
 

@@ -207,7 +207,7 @@ void GamePic::PlayAction(const char* specText) {
         _RunAction(target.c_str(), type.c_str(), parameters.c_str(), last);
     }
     // Nothing left that could end the wait: a broken or unrunnable last action, or one whose
-    // picture was taken off the stage again while the spec ran, must not freeze the story.
+    // picture was taken off the stage again while the list ran, must not freeze the story.
     if (busy && (!resumeNode || !resumeNode->parent())) ResumeDialogue();
 }
 

@@ -1,7 +1,16 @@
 // Script loading through the reader and the store, against libxml2's bare SAX parse of the same
 // bytes with empty callbacks. The files are written to a temporary folder at start.
+//
+// The figure that counts is ThroughStore / BareSaxFromFile: the whole load path (the engine's
+// file lookup, the read, the parse, the numbered-list read and the readers' copies) against
+// reading the same file by its known path and parsing it bare. BareSax (bytes already in
+// memory) shows the parse alone.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <libxml/parser.h>
+#include <malloc.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -68,6 +77,11 @@ struct Files {
         std::ofstream(dir + "/Event.xml", std::ios::binary) << event;
         engine::logbuf::setEcho(false);
         engine::FileUtils::get().setSearchPaths({dir});
+        // Each iteration frees a few hundred kilobytes at once (the list copies, the parse);
+        // glibc would hand that back to the system and fault it in again on the next round,
+        // a cost of this loop that a game holding its chapter for minutes never pays, and one
+        // that comes and goes with the heap's layout. Keep the heap.
+        mallopt(M_TRIM_THRESHOLD, 64 << 20);
     }
     ~Files() {
         std::error_code ec;
@@ -175,15 +189,58 @@ void BareSax(benchmark::State& state, const std::string& bytes) {
 void BM_ChapterBareSax(benchmark::State& state) { BareSax(state, TheFiles().chapter); }
 void BM_EventsBareSax(benchmark::State& state) { BareSax(state, TheFiles().event); }
 
+// The whole file by its path, as plainly as the system allows.
+bool ReadWhole(const std::string& path, std::string& out) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st;
+    bool ok = ::fstat(fd, &st) == 0;
+    if (ok) out.resize(static_cast<size_t>(st.st_size));
+    size_t filled = 0;
+    while (ok && filled < out.size()) {
+        const ssize_t n = ::read(fd, out.data() + filled, out.size() - filled);
+        if (n <= 0) ok = false;
+        else filled += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    return ok;
+}
+
+void BareSaxFromFile(benchmark::State& state, const std::string& name, size_t size) {
+    const std::string path = TheFiles().dir + "/" + name;
+    xmlSAXHandler handler;
+    std::memset(&handler, 0, sizeof handler);
+    handler.initialized = XML_SAX2_MAGIC;
+    handler.startElementNs = OnStart;
+    handler.endElementNs = OnEnd;
+    handler.characters = OnText;
+    handler.ignorableWhitespace = OnText;
+    for (auto _ : state) {
+        std::string bytes;
+        if (!ReadWhole(path, bytes) || bytes.size() != size) state.SkipWithError("bare read failed");
+        int rc = xmlSAXUserParseMemory(&handler, nullptr, bytes.data(), static_cast<int>(bytes.size()));
+        if (rc != 0) state.SkipWithError("bare parse failed");
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
+}
+void BM_ChapterBareSaxFromFile(benchmark::State& state) {
+    BareSaxFromFile(state, "Chapter1.xml", TheFiles().chapter.size());
+}
+void BM_EventsBareSaxFromFile(benchmark::State& state) {
+    BareSaxFromFile(state, "Event.xml", TheFiles().event.size());
+}
+
 }  // namespace
 
 BENCHMARK(BM_ChapterThroughStore);
 BENCHMARK(BM_ChapterReaderFromMemory);
 BENCHMARK(BM_ChapterEngineParser);
 BENCHMARK(BM_ChapterBareSax);
+BENCHMARK(BM_ChapterBareSaxFromFile);
 BENCHMARK(BM_EventsThroughStore);
 BENCHMARK(BM_EventsReaderFromMemory);
 BENCHMARK(BM_EventsEngineParser);
 BENCHMARK(BM_EventsBareSax);
+BENCHMARK(BM_EventsBareSaxFromFile);
 
 BENCHMARK_MAIN();

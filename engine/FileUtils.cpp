@@ -85,18 +85,79 @@ bool FileUtils::isSafeRelativeName(const std::string& name) {
            name.find('\0') == std::string::npos;
 }
 
+namespace {
+
+enum class Walk { Plain, Missing, Unsure };
+
+// Steps through the name's components below its folder without following any of them (the
+// last one only when `last` is set). Plain: each exists and none is a link, so the file's real
+// path is the folder's real path plus the name. Missing: one is absent, and so is the whole
+// name. Unsure: a link, or a "." or empty component, for realpath to settle.
+Walk walkName(const std::string& candidate, size_t nameStart, bool last = true) {
+    std::string prefix;
+    size_t start = nameStart;
+    while (start <= candidate.size()) {
+        size_t end = candidate.find('/', start);
+        if (end == std::string::npos) end = candidate.size();
+        const size_t length = end - start;
+        if (length == 0 || (length == 1 && candidate[start] == '.')) return Walk::Unsure;
+        if (end == candidate.size() && !last) break;
+        const char* path = candidate.c_str();
+        if (end < candidate.size()) {
+            prefix.assign(candidate, 0, end);
+            path = prefix.c_str();
+        }
+        struct stat st;
+        if (::lstat(path, &st) != 0) return Walk::Missing;
+        if (S_ISLNK(st.st_mode)) return Walk::Unsure;
+        start = end + 1;
+    }
+    return Walk::Plain;
+}
+
+// All of an open file. A plain file goes into a string one byte longer than its size, so that
+// the read that fills it also shows where it ends; anything else (a pipe, a file that grew
+// meanwhile) is read on until it ends.
+bool readAll(int fd, std::string& out) {
+    struct stat st;
+    const bool plain = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    std::string data(plain ? static_cast<size_t>(st.st_size) + 1 : 65536, '\0');
+    size_t filled = 0;
+    for (;;) {
+        if (filled == data.size()) data.resize(data.size() * 2);
+        const ssize_t n = ::read(fd, data.data() + filled, data.size() - filled);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) break;
+        filled += static_cast<size_t>(n);
+        // A plain file that came up short has ended.
+        if (plain && filled < data.size()) break;
+    }
+    data.resize(filled);
+    out = std::move(data);
+    return true;
+}
+
+}  // namespace
+
 // Logs a refusal and sets `refused`; a name that is simply absent is not logged here.
-static std::string resolve(const std::vector<std::string>& dirs, const std::string& name,
-                           bool& refused) {
+std::string FileUtils::resolve(const std::string& name, bool& refused) const {
     refused = false;
-    if (!FileUtils::isSafeRelativeName(name)) {
+    if (!isSafeRelativeName(name)) {
         refused = true;
         log("FileUtils: refused resource name \"%s\"", name.c_str());
         return "";
     }
-    for (const std::string& dir : dirs) {
+    for (const std::string& dir : searchPaths_) {
         const std::string candidate = join(dir, name);
-        if (!FileUtils::fileExists(candidate)) continue;
+        // Without a link below the folder the file lies in it, wherever the folder really is;
+        // that saves resolving both paths on every lookup.
+        if (!dir.empty()) {
+            const Walk walk = walkName(candidate, candidate.size() - name.size());
+            if (walk == Walk::Missing) continue;
+            if (walk == Walk::Plain) return candidate;
+        }
+        if (!fileExists(candidate)) continue;
         // A link may point anywhere; only what really lies in the folder is served.
         const std::string real = realPath(candidate);
         const std::string realDir = realPath(dir);
@@ -113,12 +174,32 @@ static std::string resolve(const std::vector<std::string>& dirs, const std::stri
 
 std::string FileUtils::fullPathFor(const std::string& name) const {
     bool refused;
-    return resolve(searchPaths_, name, refused);
+    return resolve(name, refused);
 }
 
 bool FileUtils::readResource(const std::string& name, std::string& out) const {
+    // The common case in one go: a name without links below its folder is opened without
+    // following its last component, which spares the lookup's separate look at it.
+    if (isSafeRelativeName(name)) {
+        for (const std::string& dir : searchPaths_) {
+            if (dir.empty()) break;
+            const std::string candidate = join(dir, name);
+            const Walk walk = walkName(candidate, candidate.size() - name.size(), false);
+            if (walk == Walk::Missing) continue;
+            if (walk == Walk::Unsure) break;
+            const int fd = ::open(candidate.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+            if (fd < 0) {
+                if (errno == ENOENT || errno == ENOTDIR) continue;
+                break;  // a link, or a file that cannot be opened: the careful way decides
+            }
+            const bool ok = readAll(fd, out);
+            ::close(fd);
+            if (!ok) log("FileUtils: cannot read %s", candidate.c_str());
+            return ok;
+        }
+    }
     bool refused;
-    const std::string path = resolve(searchPaths_, name, refused);
+    const std::string path = resolve(name, refused);
     if (path.empty()) {
         if (!refused) log("FileUtils: resource not found: %s", name.c_str());
         return false;
@@ -147,15 +228,10 @@ std::string FileUtils::writableFile(const std::string& name) const {
 }
 
 bool FileUtils::readFile(const std::string& path, std::string& out) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    std::string data;
-    char buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data.append(buf, n);
-    const bool ok = !std::ferror(f);
-    std::fclose(f);
-    if (ok) out = std::move(data);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = readAll(fd, out);
+    ::close(fd);
     return ok;
 }
 

@@ -37,6 +37,8 @@ public:
     static bool isSafeRelativeName(const std::string& name);
 
 private:
+    std::string resolve(const std::string& name, bool& refused) const;
+
     std::vector<std::string> searchPaths_;
     std::string writable_;
 };

@@ -1,11 +1,14 @@
 #include "SaxParser.h"
 
 #include <libxml/parser.h>
+#include <libxml/parserInternals.h>
 #include <libxml/xmlerror.h>
 
 #include <climits>
 #include <cstring>
 #include <exception>
+#include <string_view>
+#include <utility>
 
 #include "FileUtils.h"
 #include "Log.h"
@@ -28,6 +31,12 @@ template <class F>
 void guarded(void* user, F&& f) {
     auto* run = static_cast<ParseRun*>(user);
     if (run->thrown) return;
+    // Reading from memory, libxml2 may report a little more after the first fatal error; the
+    // delegate hears nothing past it.
+    if (!run->ctxt->wellFormed) {
+        xmlStopParser(run->ctxt);
+        return;
+    }
     try {
         f(*run);
     } catch (...) {
@@ -41,11 +50,20 @@ std::string qualified(const xmlChar* prefix, const xmlChar* local) {
     return name + reinterpret_cast<const char*>(local);
 }
 
+// Most elements are unprefixed: their name goes out as libxml2 holds it, with no copy.
+template <class F>
+void withName(const xmlChar* prefix, const xmlChar* local, F&& f) {
+    if (!prefix)
+        f(reinterpret_cast<const char*>(local));
+    else
+        f(qualified(prefix, local).c_str());
+}
+
 // Without entity substitution libxml2 hands every '&' of an attribute value on as "&#38;" (for
 // a tree builder to parse again); all else is already decoded. Raw '&' cannot occur, so turning
 // each "&#38;" back is exact.
 std::string attributeValue(const xmlChar* begin, size_t len) {
-    const std::string raw(reinterpret_cast<const char*>(begin), len);
+    const std::string_view raw(reinterpret_cast<const char*>(begin), len);
     std::string out;
     out.reserve(raw.size());
     for (size_t i = 0; i < raw.size();) {
@@ -62,7 +80,13 @@ std::string attributeValue(const xmlChar* begin, size_t len) {
 void onStart(void* user, const xmlChar* local, const xmlChar* prefix, const xmlChar*, int nbNs,
              const xmlChar** ns, int nbAttrs, int, const xmlChar** attrs) {
     guarded(user, [&](ParseRun& run) {
+        static const SaxDelegate::Attributes kNone;
+        if (nbNs == 0 && nbAttrs == 0) {
+            withName(prefix, local, [&](const char* name) { run.delegate.startElement(name, kNone); });
+            return;
+        }
         SaxDelegate::Attributes list;
+        list.reserve(static_cast<size_t>(nbNs) + static_cast<size_t>(nbAttrs));
         // Declarations come as (prefix, uri) pairs; they are attributes to a plain reader.
         for (int i = 0; i < nbNs; ++i) {
             const xmlChar* p = ns[2 * i];
@@ -75,12 +99,14 @@ void onStart(void* user, const xmlChar* local, const xmlChar* prefix, const xmlC
             list.emplace_back(qualified(a[1], a[0]),
                               attributeValue(a[3], static_cast<size_t>(a[4] - a[3])));
         }
-        run.delegate.startElement(qualified(prefix, local).c_str(), list);
+        withName(prefix, local, [&](const char* name) { run.delegate.startElement(name, list); });
     });
 }
 
 void onEnd(void* user, const xmlChar* local, const xmlChar* prefix, const xmlChar*) {
-    guarded(user, [&](ParseRun& run) { run.delegate.endElement(qualified(prefix, local).c_str()); });
+    guarded(user, [&](ParseRun& run) {
+        withName(prefix, local, [&](const char* name) { run.delegate.endElement(name); });
+    });
 }
 
 void onText(void* user, const xmlChar* chars, int len) {
@@ -95,7 +121,64 @@ void onError(void* user, xmlErrorPtr err) {
     run->firstError = "line " + std::to_string(err->line) + ": " + msg;
 }
 
+// A context that finished a good parse waits here for the next one: a fresh context costs
+// libxml2 a round of allocations and a new name dictionary every time.
+xmlParserCtxtPtr spareContext = nullptr;
+// Its dictionary keeps every element name it has seen; past this many it is let go.
+constexpr int kSpareNameLimit = 20000;
+constexpr int kOptions = XML_PARSE_NONET | XML_PARSE_NOWARNING;
+
+// Only a context that ended well is kept; after an error or a stop a fresh one is safer.
+void releaseContext(xmlParserCtxtPtr ctxt, bool reusable) {
+    if (reusable && !spareContext && ctxt->dict && xmlDictSize(ctxt->dict) < kSpareNameLimit)
+        spareContext = ctxt;
+    else
+        xmlFreeParserCtxt(ctxt);
+}
+
+// The whole document at once, read in place. False when libxml2 could not even start.
+bool parseWhole(xmlSAXHandler& handler, ParseRun& run, const char* data, int size) {
+    run.ctxt = spareContext ? std::exchange(spareContext, nullptr) : xmlNewParserCtxt();
+    if (!run.ctxt) return false;
+    xmlCtxtReset(run.ctxt);
+    xmlParserInputBufferPtr buffer = xmlParserInputBufferCreateMem(data, size, XML_CHAR_ENCODING_NONE);
+    xmlParserInputPtr input = buffer ? xmlNewIOInputStream(run.ctxt, buffer, XML_CHAR_ENCODING_NONE) : nullptr;
+    if (!input) {
+        if (buffer) xmlFreeParserInputBuffer(buffer);
+        xmlFreeParserCtxt(run.ctxt);
+        return false;
+    }
+    inputPush(run.ctxt, input);
+    std::memcpy(run.ctxt->sax, &handler, sizeof handler);
+    run.ctxt->userData = &run;
+    xmlCtxtUseOptions(run.ctxt, kOptions);
+    xmlParseDocument(run.ctxt);
+    return true;
+}
+
+// A document too large for libxml2's int sizes goes through its push interface in pieces.
+bool parseInPieces(xmlSAXHandler& handler, ParseRun& run, const char* data, size_t size, const char* name) {
+    run.ctxt = xmlCreatePushParserCtxt(&handler, &run, nullptr, 0, name);
+    if (!run.ctxt) return false;
+    xmlCtxtUseOptions(run.ctxt, kOptions);
+    size_t left = size;
+    bool fed = true;
+    do {
+        const int chunk = static_cast<int>(left > INT_MAX / 2 ? INT_MAX / 2 : left);
+        left -= static_cast<size_t>(chunk);
+        if (xmlParseChunk(run.ctxt, data, chunk, left == 0 ? 1 : 0) != 0) fed = false;
+        data += chunk;
+    } while (fed && left > 0 && !run.thrown);
+    if (!fed) run.ctxt->wellFormed = 0;
+    return true;
+}
+
 }  // namespace
+
+void SaxParser::reset() {
+    if (spareContext) xmlFreeParserCtxt(spareContext);
+    spareContext = nullptr;
+}
 
 bool SaxParser::parse(const char* data, size_t size) { return parse(data, size, "<memory>"); }
 
@@ -113,28 +196,21 @@ bool SaxParser::parse(const char* data, size_t size, const std::string& sourceNa
     h.serror = onError;
 
     ParseRun run{delegate_, nullptr, {}, {}};
-    run.ctxt = xmlCreatePushParserCtxt(&h, &run, nullptr, 0, sourceName.c_str());
-    if (!run.ctxt) {
+    const char* bytes = data ? data : "";
+    const size_t length = data ? size : 0;
+    const bool started = length <= static_cast<size_t>(INT_MAX)
+                             ? parseWhole(h, run, bytes, static_cast<int>(length))
+                             : parseInPieces(h, run, bytes, length, sourceName.c_str());
+    if (!started) {
         error_ = "cannot create a parser";
         log("xml: %s: %s", sourceName.c_str(), error_.c_str());
         return false;
     }
-    xmlCtxtUseOptions(run.ctxt, XML_PARSE_NONET | XML_PARSE_NOWARNING);
-
-    const char* p = data ? data : "";
-    size_t left = data ? size : 0;
-    bool ok = true;
-    do {
-        const int chunk = static_cast<int>(left > INT_MAX / 2 ? INT_MAX / 2 : left);
-        left -= static_cast<size_t>(chunk);
-        if (xmlParseChunk(run.ctxt, p, chunk, left == 0 ? 1 : 0) != 0) ok = false;
-        p += chunk;
-    } while (ok && left > 0 && !run.thrown);
-    ok = ok && run.ctxt->wellFormed;
+    const bool ok = run.ctxt->wellFormed && !run.thrown;
     // Entity declarations land in a stand-in document the context does not free itself.
     if (run.ctxt->myDoc) xmlFreeDoc(run.ctxt->myDoc);
     run.ctxt->myDoc = nullptr;
-    xmlFreeParserCtxt(run.ctxt);
+    releaseContext(run.ctxt, ok);
     if (run.thrown) std::rethrow_exception(run.thrown);
     if (!ok) {
         error_ = run.firstError.empty() ? "malformed XML" : run.firstError;

@@ -25,6 +25,9 @@ public:
     bool parseResource(const std::string& name);  // looked up through FileUtils
     const std::string& error() const { return error_; }
 
+    // Frees the parser context kept from the last good parse for the next one.
+    static void reset();
+
 private:
     SaxDelegate& delegate_;
     std::string error_;

@@ -1,6 +1,5 @@
 #include "GameXml.h"
 
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -174,16 +173,19 @@ bool GameXml::getBoolForKey(const char* key, bool defaultValue) const {
 int GameXml::forEachNumbered(const char* prefix,
                              const std::function<void(int n, std::string_view text)>& visit) const {
     if (!prefix) return 0;
-    std::string key = prefix;
-    const size_t prefixLength = key.size();
+    const std::string_view head(prefix);
     std::string decoded;
+    size_t cursor = 0;
     int n = 1;
     for (;; ++n) {
-        char digits[16];
-        auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-        key.resize(prefixLength);
-        key.append(digits, end);
-        auto text = lookup(key, decoded);
+        // Asked again each time: the visitor may have purged the store.
+        HXmlParse* doc = currentDocument();
+        if (!doc) break;
+        std::optional<std::string_view> text = doc->findNumbered(head, n, cursor);
+        if (text && base64Values) {
+            decoded = Base64String(*text);
+            text = decoded;
+        }
         if (!text || text->empty()) break;
         visit(n, *text);
     }

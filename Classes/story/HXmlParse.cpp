@@ -1,5 +1,8 @@
 #include "HXmlParse.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <strings.h>
 
@@ -8,6 +11,23 @@
 #include "TextField.h"
 
 namespace {
+
+// Keys are mostly under sixteen bytes: two overlapping loads compare them without a call.
+bool SameKey(std::string_view a, std::string_view b) {
+    const size_t n = a.size();
+    if (n != b.size()) return false;
+    auto load = [](const char* at, auto word) {
+        std::memcpy(&word, at, sizeof word);
+        return word;
+    };
+    if (n >= 8 && n <= 16)
+        return load(a.data(), std::uint64_t{}) == load(b.data(), std::uint64_t{}) &&
+               load(a.data() + n - 8, std::uint64_t{}) == load(b.data() + n - 8, std::uint64_t{});
+    if (n >= 4 && n < 8)
+        return load(a.data(), std::uint32_t{}) == load(b.data(), std::uint32_t{}) &&
+               load(a.data() + n - 4, std::uint32_t{}) == load(b.data() + n - 4, std::uint32_t{});
+    return std::memcmp(a.data(), b.data(), n) == 0;
+}
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
@@ -70,11 +90,22 @@ void HXmlParse::freeElementNames(std::vector<char*>& elementNames) {
     elementNames.clear();
 }
 
-void HXmlParse::beginParse(std::vector<char*>* elementNames) {
-    // The map's buckets live in the arena too: drop the map before the arena's memory.
+void HXmlParse::beginParse(std::vector<char*>* elementNames, size_t size) {
+    // Whatever lives in the arena goes before the arena's memory.
     values_.reset();
-    arena_.release();
-    values_.emplace(&arena_);
+    slots_.reset();
+    entries_.reset();
+    arena_.emplace();
+    entries_.emplace(&*arena_);
+    slots_.emplace(&*arena_);
+    if (size > 0) {
+        // About one element in fifty bytes of a script.
+        const size_t expected = size / 48 + 8;
+        entries_->reserve(expected);
+        size_t slots = 16;
+        while (slots < 2 * expected) slots *= 2;
+        slots_->assign(slots, 0);
+    }
     elementNames_ = elementNames;
     collectedText_.clear();
     rootName_.clear();
@@ -84,7 +115,7 @@ void HXmlParse::beginParse(std::vector<char*>* elementNames) {
 
 bool HXmlParse::parseBytes(const char* data, size_t size, const char* sourceName,
                            std::vector<char*>* elementNames) {
-    beginParse(elementNames);
+    beginParse(elementNames, data ? size : 0);
     if (!ReadableAsUtf8(std::string_view(data ? data : "", data ? size : 0))) {
         engine::log("-----请使用utf-8格式!");
         elementNames_ = nullptr;
@@ -97,8 +128,7 @@ bool HXmlParse::parseBytes(const char* data, size_t size, const char* sourceName
 }
 
 bool HXmlParse::initHXmlParse(const char* file, std::vector<char*>* elementNames) {
-    beginParse(elementNames);
-    elementNames_ = nullptr;
+    beginParse(nullptr, 0);
     std::string data;
     if (!file) {
         engine::log("HXmlParse: no file name");
@@ -113,10 +143,53 @@ bool HXmlParse::initHXmlParseData(const char* data, size_t size, std::vector<cha
     return parseBytes(data, size, "<memory>", elementNames);
 }
 
+const HXmlParse::Values& HXmlParse::values() const {
+    if (!values_) {
+        values_.emplace(entries_->size(), KeyHash{}, std::equal_to<>{}, &*arena_);
+        for (const Entry& e : *entries_) values_->emplace(e.key, e.text);
+    }
+    return *values_;
+}
+
+size_t HXmlParse::slotFor(std::string_view key, size_t hash) const {
+    const std::vector<std::uint32_t>::size_type mask = slots_->size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        const std::uint32_t at = (*slots_)[i];
+        if (at == 0) return i;
+        const Entry& e = (*entries_)[at - 1];
+        if (e.hash == hash && SameKey(e.key, key)) return i;
+    }
+}
+
+void HXmlParse::growSlots() {
+    const size_t size = slots_->empty() ? 16 : slots_->size() * 2;
+    slots_->assign(size, 0);
+    for (size_t n = 0; n < entries_->size(); ++n)
+        (*slots_)[slotFor((*entries_)[n].key, (*entries_)[n].hash)] = static_cast<std::uint32_t>(n + 1);
+}
+
+std::string_view HXmlParse::keep(std::string_view text) {
+    char* copy = static_cast<char*>(arena_->allocate(text.size() + 1, 1));
+    std::memcpy(copy, text.data(), text.size());
+    copy[text.size()] = '\0';
+    return std::string_view(copy, text.size());
+}
+
+std::optional<std::string_view> HXmlParse::findNumberedByHash(std::string_view prefix, int n) const {
+    char digits[16];
+    const size_t length = static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, n).ptr - digits);
+    std::string key;
+    key.reserve(prefix.size() + length);
+    key.append(prefix).append(digits, length);
+    return find(key);
+}
+
 std::optional<std::string_view> HXmlParse::find(std::string_view key) const {
-    auto it = values_->find(key);
-    if (it == values_->end()) return std::nullopt;
-    return std::string_view(it->second);
+    if (entries_->empty()) return std::nullopt;
+    const size_t hash = KeyHash{}(key);
+    const std::uint32_t at = (*slots_)[slotFor(key, hash)];
+    if (at == 0) return std::nullopt;
+    return (*entries_)[at - 1].text;
 }
 
 void HXmlParse::startElement(const char* name, const Attributes&) {
@@ -129,15 +202,30 @@ void HXmlParse::startElement(const char* name, const Attributes&) {
 }
 
 void HXmlParse::endElement(const char* name) {
-    if (rootName_ == name) {
+    const std::string_view key(name);
+    if (rootName_ == key) {
         insideRoot_ = false;
         rootName_.clear();
         return;
     }
     if (collectedText_.empty()) return;
-    // A copy, not a move: the collecting buffer keeps its capacity for the next element.
-    auto [it, added] = values_->try_emplace(std::pmr::string(name, &arena_));
-    it->second.assign(collectedText_);
+    if (2 * (entries_->size() + 1) > slots_->size()) growSlots();
+    const size_t hash = KeyHash{}(key);
+    const size_t slot = slotFor(key, hash);
+    if (std::uint32_t at = (*slots_)[slot]) {
+        (*entries_)[at - 1].text = keep(collectedText_);  // the later text wins
+    } else {
+        // Key and text side by side: one allocation for both.
+        char* copy = static_cast<char*>(arena_->allocate(key.size() + collectedText_.size() + 2, 1));
+        std::memcpy(copy, key.data(), key.size());
+        copy[key.size()] = '\0';
+        char* text = copy + key.size() + 1;
+        std::memcpy(text, collectedText_.data(), collectedText_.size());
+        text[collectedText_.size()] = '\0';
+        entries_->push_back(Entry{std::string_view(copy, key.size()),
+                                  std::string_view(text, collectedText_.size()), hash});
+        (*slots_)[slot] = static_cast<std::uint32_t>(entries_->size());
+    }
     collectedText_.clear();
 }
 
@@ -158,4 +246,34 @@ void HXmlParse::listCurrentElement() {
     std::memcpy(copy, currentElement_.data(), n);
     copy[n] = '\0';
     elementNames_->push_back(copy);
+}
+
+size_t HXmlParse::KeyHash::operator()(std::string_view s) const noexcept {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(s.data());
+    size_t n = s.size();
+    auto load64 = [](const unsigned char* at) {
+        std::uint64_t v;
+        std::memcpy(&v, at, sizeof v);
+        return v;
+    };
+    auto load32 = [](const unsigned char* at) {
+        std::uint32_t v;
+        std::memcpy(&v, at, sizeof v);
+        return static_cast<std::uint64_t>(v);
+    };
+    auto mix = [](std::uint64_t h, std::uint64_t v) {
+        h = (h ^ v) * 0x9E3779B97F4A7C15ull;
+        return h ^ (h >> 32);
+    };
+    std::uint64_t h = 0xCBF29CE484222325ull ^ n;
+    for (; n > 16; n -= 16, p += 16) h = mix(mix(h, load64(p)), load64(p + 8));
+    // The last up-to-16 bytes as two loads that may overlap.
+    if (n >= 8) {
+        h = mix(mix(h, load64(p)), load64(p + n - 8));
+    } else if (n >= 4) {
+        h = mix(h, load32(p) | load32(p + n - 4) << 32);
+    } else if (n > 0) {
+        h = mix(h, p[0] | static_cast<std::uint64_t>(p[n / 2]) << 8 | static_cast<std::uint64_t>(p[n - 1]) << 16);
+    }
+    return static_cast<size_t>(mix(h, 0));
 }

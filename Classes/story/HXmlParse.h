@@ -2,6 +2,7 @@
 // Reads one flat script file (a root element holding leaf elements) into a dictionary from
 // element name to text, and optionally lists the element names in document order.
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory_resource>
 #include <optional>
@@ -17,8 +18,9 @@ class HXmlParse : public engine::Ref, public engine::SaxDelegate {
 public:
     // Keys and texts live in one arena per parse: a chapter is hundreds of small strings.
     struct KeyHash {
+        // Element names are short: a few wide loads mixed by multiplication beat a byte loop.
         using is_transparent = void;
-        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+        size_t operator()(std::string_view s) const noexcept;
     };
     using Values = std::pmr::unordered_map<std::pmr::string, std::pmr::string, KeyHash, std::equal_to<>>;
 
@@ -44,26 +46,73 @@ public:
     void textHandler(const char* characters, int length);
     void text(const char* chars, int len) override { textHandler(chars, len); }
 
-    const Values& values() const { return *values_; }
+    // Every key with its text. Built when first asked for: the readers only look keys up.
+    const Values& values() const;
     // Empty when the key is missing (or its element was empty). The text is NUL-terminated and
     // lives as long as this parse.
     std::optional<std::string_view> find(std::string_view key) const;
+    // The text of `prefix` followed by `n` in decimal (Text1, Text2, ...), for numbers asked in
+    // about the order the document holds them: looks a few entries past `cursor` before
+    // hashing, and moves the cursor past what it found there. Start the cursor at 0.
+    std::optional<std::string_view> findNumbered(std::string_view prefix, int n, size_t& cursor) const {
+        // Scripts put a few single keys (Scene, Music, ...) among their numbered runs.
+        constexpr size_t kLookAhead = 8;
+        const size_t end = entries_->size() < cursor + kLookAhead ? entries_->size() : cursor + kLookAhead;
+        for (size_t i = cursor; i < end; ++i) {
+            if (numberAfter((*entries_)[i].key, prefix) == n) {
+                cursor = i + 1;
+                return (*entries_)[i].text;
+            }
+        }
+        return findNumberedByHash(prefix, n);
+    }
 
     const std::string& rootName() const { return rootName_; }
     bool insideRoot() const { return insideRoot_; }
     const std::string& currentElement() const { return currentElement_; }
 
 private:
-    // Clears the state of an earlier parse.
-    void beginParse(std::vector<char*>* elementNames);
+    // A stored key and its text, both NUL-terminated in the arena.
+    struct Entry {
+        std::string_view key, text;
+        size_t hash;
+    };
+
+    // The number that `key` writes after `prefix` as the shortest decimal, or -1 when it is
+    // not that (another prefix, a sign, a leading zero, no digits at all).
+    static long long numberAfter(std::string_view key, std::string_view prefix) {
+        if (key.size() <= prefix.size() || key.size() - prefix.size() > 10) return -1;
+        const size_t digits = key.size() - prefix.size();
+        for (size_t i = 0; i < prefix.size(); ++i)
+            if (key[i] != prefix[i]) return -1;
+        if (key[prefix.size()] == '0' && digits > 1) return -1;
+        long long value = 0;
+        for (size_t i = prefix.size(); i < key.size(); ++i) {
+            if (key[i] < '0' || key[i] > '9') return -1;
+            value = value * 10 + (key[i] - '0');
+        }
+        return value;
+    }
+    std::optional<std::string_view> findNumberedByHash(std::string_view prefix, int n) const;
+
+    // Clears the state of an earlier parse; `size` is that of the next document (0 for none).
+    void beginParse(std::vector<char*>* elementNames, size_t size);
     // False (and a log line) for a document that is not UTF-8 or not well-formed.
     bool parseBytes(const char* data, size_t size, const char* sourceName, std::vector<char*>* elementNames);
     void listCurrentElement();
+    std::string_view keep(std::string_view text);  // a terminated copy in the arena
+    // The slot that holds `key`, or the empty slot where it would go.
+    size_t slotFor(std::string_view key, size_t hash) const;
+    void growSlots();
 
     std::string rootName_;
     bool insideRoot_ = false;
-    std::pmr::monotonic_buffer_resource arena_;
-    std::optional<Values> values_{std::in_place, &arena_};
+    mutable std::optional<std::pmr::monotonic_buffer_resource> arena_{std::in_place};  // values() uses it too
+    // One entry per key, in the order the keys first appeared. The slots index them by hash
+    // (open addressing, a power of two in size, at most half full): entry number + 1, 0 = free.
+    std::optional<std::pmr::vector<Entry>> entries_{std::in_place, &*arena_};
+    std::optional<std::pmr::vector<std::uint32_t>> slots_{std::in_place, &*arena_};
+    mutable std::optional<Values> values_;
     std::string currentElement_;
     std::string collectedText_;
     std::vector<char*>* elementNames_ = nullptr;  // only during a parse; owned by the caller

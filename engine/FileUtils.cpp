@@ -115,12 +115,12 @@ Walk walkName(const std::string& candidate, size_t nameStart, bool last = true) 
     return Walk::Plain;
 }
 
-// All of an open file. A plain file goes into a string one byte longer than its size, so that
-// the read that fills it also shows where it ends; anything else (a pipe, a file that grew
-// meanwhile) is read on until it ends.
+// All of an open file. A plain file with a size goes into a string one byte longer, so that
+// the read that fills it also shows where it ends; anything else (a pipe, a file of the
+// system's that claims no size, one that grew meanwhile) is read on until it ends.
 bool readAll(int fd, std::string& out) {
     struct stat st;
-    const bool plain = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    const bool plain = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
     std::string data(plain ? static_cast<size_t>(st.st_size) + 1 : 65536, '\0');
     size_t filled = 0;
     for (;;) {

@@ -136,7 +136,7 @@ void releaseContext(xmlParserCtxtPtr ctxt, bool reusable) {
         xmlFreeParserCtxt(ctxt);
 }
 
-// The whole document at once, read in place. False when libxml2 could not even start.
+// The whole document at once, from memory. False when libxml2 could not even start.
 bool parseWhole(xmlSAXHandler& handler, ParseRun& run, const char* data, int size) {
     run.ctxt = spareContext ? std::exchange(spareContext, nullptr) : xmlNewParserCtxt();
     if (!run.ctxt) return false;
@@ -192,6 +192,9 @@ bool SaxParser::parse(const char* data, size_t size, const std::string& sourceNa
     h.startElementNs = onStart;
     h.endElementNs = onEnd;
     h.characters = onText;
+    // Without a tree libxml2 never finds whitespace ignorable; sharing the text callback spares
+    // it asking for each run between elements.
+    h.ignorableWhitespace = onText;
     h.cdataBlock = onText;
     h.serror = onError;
 

@@ -174,12 +174,13 @@ int GameXml::forEachNumbered(const char* prefix,
                              const std::function<void(int n, std::string_view text)>& visit) const {
     if (!prefix) return 0;
     const std::string_view head(prefix);
+    const StoreState& state = State();
     std::string decoded;
     size_t cursor = 0;
     int n = 1;
     for (;; ++n) {
         // Asked again each time: the visitor may have purged the store.
-        HXmlParse* doc = currentDocument();
+        HXmlParse* doc = state.currentDocument.get();
         if (!doc) break;
         std::optional<std::string_view> text = doc->findNumbered(head, n, cursor);
         if (text && base64Values) {

@@ -1,6 +1,5 @@
 #include "HXmlParse.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -98,6 +97,7 @@ void HXmlParse::beginParse(std::vector<char*>* elementNames, size_t size) {
     arena_.emplace();
     entries_.emplace(&*arena_);
     slots_.emplace(&*arena_);
+    textNext_ = textEnd_ = nullptr;
     if (size > 0) {
         // About one element in fifty bytes of a script.
         const size_t expected = size / 48 + 8;
@@ -105,6 +105,10 @@ void HXmlParse::beginParse(std::vector<char*>* elementNames, size_t size) {
         size_t slots = 16;
         while (slots < 2 * expected) slots *= 2;
         slots_->assign(slots, 0);
+        // Each stored element gives its key, its text and two terminators, never more bytes
+        // than its own markup took: the document's size holds them all.
+        textNext_ = static_cast<char*>(arena_->allocate(size, 1));
+        textEnd_ = textNext_ + size;
     }
     elementNames_ = elementNames;
     collectedText_.clear();
@@ -168,8 +172,15 @@ void HXmlParse::growSlots() {
         (*slots_)[slotFor((*entries_)[n].key, (*entries_)[n].hash)] = static_cast<std::uint32_t>(n + 1);
 }
 
+char* HXmlParse::reserveText(size_t bytes) {
+    if (bytes > static_cast<size_t>(textEnd_ - textNext_)) return static_cast<char*>(arena_->allocate(bytes, 1));
+    char* at = textNext_;
+    textNext_ += bytes;
+    return at;
+}
+
 std::string_view HXmlParse::keep(std::string_view text) {
-    char* copy = static_cast<char*>(arena_->allocate(text.size() + 1, 1));
+    char* copy = reserveText(text.size() + 1);
     std::memcpy(copy, text.data(), text.size());
     copy[text.size()] = '\0';
     return std::string_view(copy, text.size());
@@ -216,7 +227,7 @@ void HXmlParse::endElement(const char* name) {
         (*entries_)[at - 1].text = keep(collectedText_);  // the later text wins
     } else {
         // Key and text side by side: one allocation for both.
-        char* copy = static_cast<char*>(arena_->allocate(key.size() + collectedText_.size() + 2, 1));
+        char* copy = reserveText(key.size() + collectedText_.size() + 2);
         std::memcpy(copy, key.data(), key.size());
         copy[key.size()] = '\0';
         char* text = copy + key.size() + 1;

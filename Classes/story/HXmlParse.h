@@ -18,8 +18,8 @@ class HXmlParse : public engine::Ref, public engine::SaxDelegate {
 public:
     // Keys and texts live in one arena per parse: a chapter is hundreds of small strings.
     struct KeyHash {
-        // Element names are short: a few wide loads mixed by multiplication beat a byte loop.
         using is_transparent = void;
+        // Element names are short: a few wide loads mixed by multiplication beat a byte loop.
         size_t operator()(std::string_view s) const noexcept;
     };
     using Values = std::pmr::unordered_map<std::pmr::string, std::pmr::string, KeyHash, std::equal_to<>>;
@@ -100,6 +100,7 @@ private:
     // False (and a log line) for a document that is not UTF-8 or not well-formed.
     bool parseBytes(const char* data, size_t size, const char* sourceName, std::vector<char*>* elementNames);
     void listCurrentElement();
+    char* reserveText(size_t bytes);
     std::string_view keep(std::string_view text);  // a terminated copy in the arena
     // The slot that holds `key`, or the empty slot where it would go.
     size_t slotFor(std::string_view key, size_t hash) const;
@@ -112,6 +113,8 @@ private:
     // (open addressing, a power of two in size, at most half full): entry number + 1, 0 = free.
     std::optional<std::pmr::vector<Entry>> entries_{std::in_place, &*arena_};
     std::optional<std::pmr::vector<std::uint32_t>> slots_{std::in_place, &*arena_};
+    char* textNext_ = nullptr;  // room for keys and texts, taken from the arena at the start
+    char* textEnd_ = nullptr;
     mutable std::optional<Values> values_;
     std::string currentElement_;
     std::string collectedText_;

@@ -156,6 +156,31 @@ RenderContext::RenderContext(SDL_Renderer* r, const Affine& toPixels) : r_(r) {
     stack_.push_back(toPixels);
 }
 
+// Cuts a stretched copy down to the part that lands on the target, with the matching part of
+// the source; false when nothing lands.
+static bool clipToTarget(SDL_Renderer* r, SDL_Rect& src, SDL_Rect& out, bool fx, bool fy) {
+    int tw = 0, th = 0;
+    if (SDL_GetRendererOutputSize(r, &tw, &th) != 0) return true;
+    const int x0 = std::max(out.x, 0), y0 = std::max(out.y, 0);
+    const int x1 = std::min<long long>(static_cast<long long>(out.x) + out.w, tw);
+    const int y1 = std::min<long long>(static_cast<long long>(out.y) + out.h, th);
+    if (x1 <= x0 || y1 <= y0) return false;
+    // Copies up to a few times the target pass unchanged: SDL's own rounding stays exact there.
+    if (out.w <= 4 * tw && out.h <= 4 * th) return true;
+    const double sx = double(src.w) / out.w, sy = double(src.h) / out.h;
+    // Offsets into the destination, measured from the side the source starts at.
+    const double left = fx ? (out.x + out.w) - x1 : x0 - out.x;
+    const double top = fy ? (out.y + out.h) - y1 : y0 - out.y;
+    SDL_Rect s{src.x + int(left * sx), src.y + int(top * sy), std::max(1, int(std::ceil((x1 - x0) * sx))),
+               std::max(1, int(std::ceil((y1 - y0) * sy)))};
+    s.w = std::min(s.w, src.x + src.w - s.x);
+    s.h = std::min(s.h, src.y + src.h - s.y);
+    if (s.w <= 0 || s.h <= 0) return false;
+    src = s;
+    out = {x0, y0, x1 - x0, y1 - y0};
+    return true;
+}
+
 void RenderContext::clear(Color4B color) {
     if (!r_) return;
     SDL_Surface* frame = SoftwareOutputs::get().surfaceOf(r_);
@@ -209,6 +234,9 @@ void RenderContext::drawTexture(Texture* tex, const Rect& texRect, const Rect& d
         SDL_SetTextureBlendMode(t, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_SetTextureColorMod(t, color.r, color.g, color.b);
         SDL_SetTextureAlphaMod(t, opacity);
+        // SDL stretches into a buffer the size of the whole destination: hand it only the part
+        // that lands on the target, or a hugely scaled sprite asks for gigabytes.
+        if (!clipToTarget(r_, src, out, fx, fy)) return;
         if (!fx && !fy) SDL_RenderCopy(r_, t, &src, &out);
         else SDL_RenderCopyEx(r_, t, &src, &out, 0, nullptr, flags(fx, fy));
         return;

@@ -67,4 +67,11 @@ TEST_F(FoundByFuzzing, ALongLoopingSoundNameIsNotRestartedEveryLine) {
     EXPECT_EQ(music->loops.size(), 1u);
 }
 
+TEST_F(FoundByFuzzing, AHugelyScaledCharacterIsDrawnWithoutAskingForGigabytes) {
+    Play({"A(240_0)@|M_3[A]-T_6-C_s145400?|放大", "下一句"});
+    RunFrames(2);
+    engine::Color4B px = frame_->pixel(240, 160);  // drawing the frame must not run out of memory
+    EXPECT_EQ(px.a, 255);
+}
+
 }  // namespace

@@ -1,9 +1,9 @@
 // Script loading through the reader and the store, against libxml2's bare SAX parse of the same
 // bytes with empty callbacks. The files are written to a temporary folder at start.
 //
-// The figure that counts is ThroughStore / BareSaxFromFile: the whole load path (the engine's
-// file lookup, the read, the parse, the numbered-list read and the readers' copies) against
-// reading the same file by its known path and parsing it bare. BareSax (bytes already in
+// The figure that counts is ThroughStore / BareSaxFromFile: the game's whole load path (the
+// engine's file lookup, the read, the parse, the numbered list read into the game's strings)
+// against reading the same file by its known path and parsing it bare. BareSax (bytes already in
 // memory) shows the parse alone.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -26,7 +26,7 @@
 #include "HXmlParse.h"
 #include "Log.h"
 #include "SaxParser.h"
-#include "TextField.h"
+#include "ScriptText.h"
 
 namespace {
 
@@ -94,31 +94,20 @@ Files& TheFiles() {
     return files;
 }
 
-// The readers' way: a script load, then each list entry copied into its own 512-byte buffer.
-size_t LoadList(const char* file, const char* prefix, std::vector<std::unique_ptr<char[]>>& out) {
-    GameXml::purgeSharedGameXml();
-    GameXml* store = GameXml::sharedGameXml();
-    store->initGameXMLFilePath(file);
-    store->forEachNumbered(prefix, [&](int, std::string_view text) {
-        std::unique_ptr<char[]> buffer(new char[512]);
-        size_t n = Utf8CutLength(text.data(), 511);
-        std::memcpy(buffer.get(), text.data(), n);
-        buffer[n] = '\0';
-        out.push_back(std::move(buffer));
-    });
-    return out.size();
-}
+// The game's own load path, as the event table and the dialogue run it: the script load,
+// then the numbered list read into strings cut to 511 bytes, then the single keys.
+constexpr size_t kLineBytes = 511;
 
 void BM_ChapterThroughStore(benchmark::State& state) {
     TheFiles();
     for (auto _ : state) {
-        std::vector<std::unique_ptr<char[]>> lines;
-        lines.reserve(512);
-        size_t n = LoadList("Chapter1.xml", "Text", lines);
-        GameXml* store = GameXml::sharedGameXml();
-        std::string scene = store->getStringForKey("Scene", ""), role = store->getStringForKey("Role", "");
-        std::string music = store->getStringForKey("Music", ""), sound = store->getStringForKey("Sound", "");
-        if (n != 500 || scene.empty() || sound.empty()) state.SkipWithError("chapter not read");
+        GameXml* store = LoadScript("Chapter1.xml");
+        std::string scene = CutText(store->getStringForKey("Scene", ""), 31);
+        std::string role = CutText(store->getStringForKey("Role", ""), 31);
+        std::string music = CutText(store->getStringForKey("Music", ""), 31);
+        std::string sound = CutText(store->getStringForKey("Sound", ""), 31);
+        std::vector<std::string> lines = ReadNumberedList("Text", kLineBytes);
+        if (lines.size() != 500 || scene.empty() || sound.empty()) state.SkipWithError("chapter not read");
         benchmark::DoNotOptimize(lines.data());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * TheFiles().chapter.size()));
@@ -127,15 +116,27 @@ void BM_ChapterThroughStore(benchmark::State& state) {
 void BM_EventsThroughStore(benchmark::State& state) {
     TheFiles();
     for (auto _ : state) {
-        std::vector<std::unique_ptr<char[]>> events;
-        events.reserve(512);
-        size_t n = LoadList("Event.xml", "Event", events);
-        int count = GameXml::sharedGameXml()->getIntegerForKey("EventNum", 0);
-        if (n != 400 || count != 400) state.SkipWithError("events not read");
+        GameXml* store = LoadScript("Event.xml");
+        std::vector<std::string> events = ReadNumberedList("Event", kLineBytes);
+        int count = store->getIntegerForKey("EventNum", 0);
+        if (events.size() != 400 || count != 400) state.SkipWithError("events not read");
         benchmark::DoNotOptimize(events.data());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * TheFiles().event.size()));
 }
+
+// The script load alone, without the game's copies of the list: what the store itself costs.
+void StoreOnly(benchmark::State& state, const char* file, size_t size) {
+    TheFiles();
+    for (auto _ : state) {
+        GameXml* store = LoadScript(file);
+        if (!store->currentDocument()) state.SkipWithError("not loaded");
+        benchmark::DoNotOptimize(store);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
+}
+void BM_ChapterStoreOnly(benchmark::State& state) { StoreOnly(state, "Chapter1.xml", TheFiles().chapter.size()); }
+void BM_EventsStoreOnly(benchmark::State& state) { StoreOnly(state, "Event.xml", TheFiles().event.size()); }
 
 // The reader alone on bytes in memory: no file read, no list copies.
 void ReaderOnly(benchmark::State& state, const std::string& bytes) {
@@ -233,11 +234,13 @@ void BM_EventsBareSaxFromFile(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_ChapterThroughStore);
+BENCHMARK(BM_ChapterStoreOnly);
 BENCHMARK(BM_ChapterReaderFromMemory);
 BENCHMARK(BM_ChapterEngineParser);
 BENCHMARK(BM_ChapterBareSax);
 BENCHMARK(BM_ChapterBareSaxFromFile);
 BENCHMARK(BM_EventsThroughStore);
+BENCHMARK(BM_EventsStoreOnly);
 BENCHMARK(BM_EventsReaderFromMemory);
 BENCHMARK(BM_EventsEngineParser);
 BENCHMARK(BM_EventsBareSax);

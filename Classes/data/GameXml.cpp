@@ -1,5 +1,6 @@
 #include "GameXml.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -170,15 +171,15 @@ bool GameXml::getBoolForKey(const char* key, bool defaultValue) const {
     return text ? *text == "true" : defaultValue;
 }
 
-int GameXml::forEachNumbered(const char* prefix,
-                             const std::function<void(int n, std::string_view text)>& visit) const {
+int GameXml::forEachNumbered(const char* prefix, const std::function<void(int n, std::string_view text)>& visit,
+                             int first) const {
     if (!prefix) return 0;
     const std::string_view head(prefix);
     const StoreState& state = State();
     std::string decoded;
     size_t cursor = 0;
-    int n = 1;
-    for (;; ++n) {
+    int n = first;
+    for (; n < INT_MAX; ++n) {
         // Asked again each time: the visitor may have purged the store.
         HXmlParse* doc = state.currentDocument.get();
         if (!doc) break;
@@ -190,7 +191,7 @@ int GameXml::forEachNumbered(const char* prefix,
         if (!text || text->empty()) break;
         visit(n, *text);
     }
-    return n - 1;
+    return n - first;
 }
 
 std::vector<std::string> GameXml::getNumberedList(const char* prefix) const {

@@ -33,9 +33,10 @@ public:
     double getDoubleForKey(const char* key, double defaultValue = 0.0) const;
     float getFloatForKey(const char* key, float defaultValue = 0.0f) const;
     bool getBoolForKey(const char* key, bool defaultValue = false) const;  // only "true" is true
-    // The values of prefix1, prefix2, ... up to the first missing or empty one, in order; the
-    // visitor's text is valid until the next purge. Returns how many there were.
-    int forEachNumbered(const char* prefix, const std::function<void(int n, std::string_view text)>& visit) const;
+    // The values of prefix + first, prefix + first + 1, ... up to the first missing or empty
+    // one, in order; the visitor's text is valid until the next purge. Returns how many there were.
+    int forEachNumbered(const char* prefix, const std::function<void(int n, std::string_view text)>& visit,
+                        int first = 1) const;
     std::vector<std::string> getNumberedList(const char* prefix) const;
 
     // Write to the document at the write path; the read side is not updated.

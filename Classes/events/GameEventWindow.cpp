@@ -326,7 +326,7 @@ void GameEventWindow::Update(float) {
         revealPos += 1;
         return;
     }
-    text.insert(static_cast<size_t>(a - 1), "\n");
+    text.insert(text.begin() + (a - 1), '\n');
     revealPos += 1;
     SetLabelText(CutText(text.substr(0, revealPos), kPageBytes));
     lastLineStart = a;

@@ -94,16 +94,19 @@ void HXmlParse::beginParse(std::vector<char*>* elementNames, size_t size) {
     values_.reset();
     slots_.reset();
     entries_.reset();
-    arena_.emplace();
+    // About one element in fifty bytes of a script.
+    const size_t expected = size / 48 + 8;
+    size_t slots = 16;
+    while (slots < 2 * expected) slots *= 2;
+    // One block for the entries, the slots and the texts below, with room for alignment.
+    const size_t block = expected * sizeof(Entry) + slots * sizeof(std::uint32_t) + size + 64;
+    if (size > 0) arena_.emplace(block);
+    else arena_.emplace();
     entries_.emplace(&*arena_);
     slots_.emplace(&*arena_);
     textNext_ = textEnd_ = nullptr;
     if (size > 0) {
-        // About one element in fifty bytes of a script.
-        const size_t expected = size / 48 + 8;
         entries_->reserve(expected);
-        size_t slots = 16;
-        while (slots < 2 * expected) slots *= 2;
         slots_->assign(slots, 0);
         // Each stored element gives its key, its text and two terminators, never more bytes
         // than its own markup took: the document's size holds them all.
@@ -111,7 +114,7 @@ void HXmlParse::beginParse(std::vector<char*>* elementNames, size_t size) {
         textEnd_ = textNext_ + size;
     }
     elementNames_ = elementNames;
-    collectedText_.clear();
+    pendingLength_ = 0;
     rootName_.clear();
     insideRoot_ = false;
     currentElement_.clear();
@@ -172,18 +175,15 @@ void HXmlParse::growSlots() {
         (*slots_)[slotFor((*entries_)[n].key, (*entries_)[n].hash)] = static_cast<std::uint32_t>(n + 1);
 }
 
-char* HXmlParse::reserveText(size_t bytes) {
-    if (bytes > static_cast<size_t>(textEnd_ - textNext_)) return static_cast<char*>(arena_->allocate(bytes, 1));
-    char* at = textNext_;
-    textNext_ += bytes;
-    return at;
-}
-
-std::string_view HXmlParse::keep(std::string_view text) {
-    char* copy = reserveText(text.size() + 1);
-    std::memcpy(copy, text.data(), text.size());
-    copy[text.size()] = '\0';
-    return std::string_view(copy, text.size());
+void HXmlParse::roomAfterPending(size_t bytes) {
+    const size_t need = pendingLength_ + bytes;
+    if (need <= static_cast<size_t>(textEnd_ - textNext_)) return;
+    // Only a document whose texts outgrow its markup gets here (see beginParse).
+    const size_t size = need < 4096 ? 4096 : 2 * need;
+    char* room = static_cast<char*>(arena_->allocate(size, 1));
+    if (pendingLength_ > 0) std::memcpy(room, textNext_, pendingLength_);
+    textNext_ = room;
+    textEnd_ = room + size;
 }
 
 std::optional<std::string_view> HXmlParse::findNumberedByHash(std::string_view prefix, int n) const {
@@ -204,8 +204,8 @@ std::optional<std::string_view> HXmlParse::find(std::string_view key) const {
 }
 
 void HXmlParse::startElement(const char* name, const Attributes&) {
-    collectedText_.clear();
-    currentElement_ = name;
+    pendingLength_ = 0;
+    if (elementNames_) currentElement_ = name;
     if (!insideRoot_) {
         insideRoot_ = true;
         rootName_ = name;
@@ -217,33 +217,41 @@ void HXmlParse::endElement(const char* name) {
     if (rootName_ == key) {
         insideRoot_ = false;
         rootName_.clear();
+        pendingLength_ = 0;
         return;
     }
-    if (collectedText_.empty()) return;
+    if (pendingLength_ == 0) return;
     if (2 * (entries_->size() + 1) > slots_->size()) growSlots();
     const size_t hash = KeyHash{}(key);
     const size_t slot = slotFor(key, hash);
-    if (std::uint32_t at = (*slots_)[slot]) {
-        (*entries_)[at - 1].text = keep(collectedText_);  // the later text wins
-    } else {
-        // Key and text side by side: one allocation for both.
-        char* copy = reserveText(key.size() + collectedText_.size() + 2);
-        std::memcpy(copy, key.data(), key.size());
-        copy[key.size()] = '\0';
-        char* text = copy + key.size() + 1;
-        std::memcpy(text, collectedText_.data(), collectedText_.size());
-        text[collectedText_.size()] = '\0';
-        entries_->push_back(Entry{std::string_view(copy, key.size()),
-                                  std::string_view(text, collectedText_.size()), hash});
-        (*slots_)[slot] = static_cast<std::uint32_t>(entries_->size());
+    // The text is already in place; it is terminated and kept, and a new key follows it.
+    const std::uint32_t at = (*slots_)[slot];
+    roomAfterPending(at ? 1 : key.size() + 2);
+    char* text = textNext_;
+    text[pendingLength_] = '\0';
+    textNext_ += pendingLength_ + 1;
+    const std::string_view kept(text, pendingLength_);
+    pendingLength_ = 0;
+    if (at) {
+        (*entries_)[at - 1].text = kept;  // the later text wins
+        return;
     }
-    collectedText_.clear();
+    char* copy = textNext_;
+    std::memcpy(copy, key.data(), key.size());
+    copy[key.size()] = '\0';
+    textNext_ += key.size() + 1;
+    entries_->push_back(Entry{std::string_view(copy, key.size()), kept, hash});
+    (*slots_)[slot] = static_cast<std::uint32_t>(entries_->size());
 }
 
+// Text goes straight to where it will be kept, just past what the arena holds so far; a start
+// tag or the end of the element decides whether it stays.
 void HXmlParse::textHandler(const char* characters, int length) {
     if (rootName_.empty() || length <= 0) return;
     if (elementNames_) listCurrentElement();
-    collectedText_.append(characters, static_cast<size_t>(length));
+    roomAfterPending(static_cast<size_t>(length));
+    std::memcpy(textNext_ + pendingLength_, characters, static_cast<size_t>(length));
+    pendingLength_ += static_cast<size_t>(length);
 }
 
 // One entry per run of text, so the chunks of one element list it once.

@@ -57,6 +57,7 @@ public:
     std::optional<std::string_view> findNumbered(std::string_view prefix, int n, size_t& cursor) const {
         // Scripts put a few single keys (Scene, Music, ...) among their numbered runs.
         constexpr size_t kLookAhead = 8;
+        if (n < 0) return findNumberedByHash(prefix, n);  // numberAfter's -1 means "not numbered"
         const size_t end = entries_->size() < cursor + kLookAhead ? entries_->size() : cursor + kLookAhead;
         for (size_t i = cursor; i < end; ++i) {
             if (numberAfter((*entries_)[i].key, prefix) == n) {
@@ -67,9 +68,11 @@ public:
         return findNumberedByHash(prefix, n);
     }
 
+    // How many keys the document holds (an upper bound for any one numbered list).
+    size_t keyCount() const { return entries_->size(); }
+
     const std::string& rootName() const { return rootName_; }
     bool insideRoot() const { return insideRoot_; }
-    const std::string& currentElement() const { return currentElement_; }
 
 private:
     // A stored key and its text, both NUL-terminated in the arena.
@@ -100,8 +103,8 @@ private:
     // False (and a log line) for a document that is not UTF-8 or not well-formed.
     bool parseBytes(const char* data, size_t size, const char* sourceName, std::vector<char*>* elementNames);
     void listCurrentElement();
-    char* reserveText(size_t bytes);
-    std::string_view keep(std::string_view text);  // a terminated copy in the arena
+    // Makes room for `bytes` more after the text gathered so far, moving that text if need be.
+    void roomAfterPending(size_t bytes);
     // The slot that holds `key`, or the empty slot where it would go.
     size_t slotFor(std::string_view key, size_t hash) const;
     void growSlots();
@@ -116,7 +119,7 @@ private:
     char* textNext_ = nullptr;  // room for keys and texts, taken from the arena at the start
     char* textEnd_ = nullptr;
     mutable std::optional<Values> values_;
-    std::string currentElement_;
-    std::string collectedText_;
+    std::string currentElement_;  // kept only while listing names
+    size_t pendingLength_ = 0;  // text gathered at textNext_ for the element being read
     std::vector<char*>* elementNames_ = nullptr;  // only during a parse; owned by the caller
 };

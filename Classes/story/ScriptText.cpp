@@ -71,7 +71,16 @@ int ScriptNumber(const std::string& text) {
 }
 
 void ReplaceWrittenBreaks(std::string& text) {
-    for (size_t at = text.find("\\n"); at != std::string::npos; at = text.find("\\n", at + 1)) text.replace(at, 2, "\n");
+    size_t out = 0;
+    for (size_t in = 0; in < text.size(); ++in, ++out) {
+        if (text[in] == '\\' && in + 1 < text.size() && text[in + 1] == 'n') {
+            text[out] = '\n';
+            ++in;
+        } else {
+            text[out] = text[in];
+        }
+    }
+    text.resize(out);
 }
 
 GameXml* LoadScript(const char* file) {
@@ -82,14 +91,15 @@ GameXml* LoadScript(const char* file) {
 }
 
 std::vector<std::string> ReadNumberedList(const char* prefix, size_t maxBytes, int first) {
-    const GameXml* store = GameXml::sharedGameXml();
     std::vector<std::string> list;
-    for (int n = first;; ++n) {
-        char key[160];
-        std::snprintf(key, sizeof key, "%s%d", prefix ? prefix : "", n);
-        std::string value = store->getStringForKey(key, "");
-        if (value.empty()) break;
-        list.push_back(CutText(value, maxBytes));
-    }
+    const GameXml* store = GameXml::sharedGameXml();
+    if (const HXmlParse* doc = store->currentDocument()) list.reserve(doc->keyCount());
+    store->forEachNumbered(
+        prefix ? prefix : "",
+        [&](int, std::string_view text) {
+            // Texts are terminated, so the cut may look past the view.
+            list.emplace_back(text.data(), text.size() <= maxBytes ? text.size() : Utf8CutLength(text.data(), maxBytes));
+        },
+        first);
     return list;
 }

@@ -63,8 +63,27 @@ TEST_F(FileUtilsTest, NamesLeadingOutOfTheFoldersAreRefusedAndLogged) {
 }
 
 TEST_F(FileUtilsTest, LinksThatStayInsideAreServed) {
+    writeFile("first/sub/inner.txt", "inner");
     ASSERT_EQ(::symlink("shared.txt", path("first/alias.txt").c_str()), 0);
-    EXPECT_EQ(files().fullPathFor("alias.txt"), path("first") + "/alias.txt");
+    ASSERT_EQ(::symlink("sub", path("first/sublink").c_str()), 0);
+    // A search folder that is itself a link: what lies in its target lies in it.
+    ASSERT_EQ(::symlink(path("second").c_str(), path("linked").c_str()), 0);
+    files().setSearchPaths({path("first"), path("linked")});
+    struct Case {
+        const char* name;
+        const char* text;
+    };
+    const Case cases[] = {{"alias.txt", "from first"},
+                          {"sublink/inner.txt", "inner"},
+                          {"only-second.txt", "second only"},
+                          {"fonts/deep.ttf", "font"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_NE(files().fullPathFor(c.name), "");
+        std::string text;
+        EXPECT_TRUE(files().readResource(c.name, text));
+        EXPECT_EQ(text, c.text);
+    }
     EXPECT_TRUE(engine::logbuf::lines().empty());
 }
 

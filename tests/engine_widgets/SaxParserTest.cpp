@@ -153,6 +153,35 @@ TEST_F(SaxParserTest, NestedInternalEntitiesDoNotBlowUp) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 
+// The parser keeps the context of a good parse for the next one: nothing a document declared
+// or left behind may reach the one after it.
+TEST_F(SaxParserTest, NothingCarriesOverToTheNextDocument) {
+    struct Step {
+        const char* xml;
+        bool ok;
+        std::vector<std::string> events;
+    };
+    const Step steps[] = {
+        {"<!DOCTYPE r [<!ATTLIST r d CDATA \"dflt\">]><r/>", true, {"<r d=dflt>", "</r>"}},
+        {"<r/>", true, {"<r>", "</r>"}},  // the default belonged to the document before
+        {"<!DOCTYPE r [<!ENTITY x \"declared\">]><r>&x;</r>", false, {}},  // never expanded
+        {"<r>x</r>", true, {"<r>", "text:x", "</r>"}},
+        {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r>\xE9</r>", true, {"<r>", "text:\xC3\xA9", "</r>"}},
+        {"<r>中文</r>", true, {"<r>", "text:中文", "</r>"}},  // read as UTF-8 again
+        {"<r><open>", false, {}},
+        {"<a><b>1</b></a>", true, {"<a>", "<b>", "text:1", "</b>", "</a>"}},
+        {"<r>&x;</r>", false, {}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.xml);
+        journal = Journal();
+        EXPECT_EQ(parse(step.xml), step.ok);
+        if (step.ok) {
+            EXPECT_EQ(journal.events, step.events);
+        }
+    }
+}
+
 TEST_F(SaxParserTest, ADelegateExceptionComesOutOfParse) {
     class Thrower : public engine::SaxDelegate {
     public:

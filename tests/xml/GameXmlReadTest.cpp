@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "ScriptText.h"
 #include "XmlTestSupport.h"
 
 namespace {
@@ -56,6 +57,61 @@ TEST_F(GameXmlReadTest, NumberedListEndsAtTheFirstEmptyOrMissingEntry) {
         {"Nothing", {}},
     };
     for (const Case& c : cases) EXPECT_EQ(store->getNumberedList(c.prefix), c.expected) << c.prefix;
+}
+
+// The list read walks the document in order where it can; whatever the order, it must give
+// what asking for prefix1, prefix2, ... one by one gives.
+TEST_F(GameXmlReadTest, NumberedListsMatchKeyByKeyLookupInAnyOrder) {
+    struct Case {
+        const char* body;
+        const char* prefix;
+        int first;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"<Text1>a</Text1><Text2>b</Text2><Text3>c</Text3>", "Text", 1, {"a", "b", "c"}},
+        {"<Text3>c</Text3><Text2>b</Text2><Text1>a</Text1>", "Text", 1, {"a", "b", "c"}},
+        {"<Text2>b</Text2><Scene>s</Scene><Text1>a</Text1><Music>m</Music><Text3>c</Text3>", "Text", 1,
+         {"a", "b", "c"}},
+        {"<Text1>a</Text1><Text01>zero</Text01><Text2>b</Text2>", "Text", 1, {"a", "b"}},
+        {"<Text1>a</Text1><Text2>old</Text2><Text3>c</Text3><Text2>new</Text2>", "Text", 1, {"a", "new", "c"}},
+        {"<Phone0>p0</Phone0><Phone1>p1</Phone1><Phone3>p3</Phone3>", "Phone", 0, {"p0", "p1"}},
+        {"<Type1_1>x</Type1_1><Type1_2>y</Type1_2><Type1>no</Type1>", "Type1_", 1, {"x", "y"}},
+        {"<TextA>no</TextA><Text1>a</Text1><Text>no</Text><Text-1>no</Text-1>", "Text", 1, {"a"}},
+        {"<Event1>e</Event1><Event1x>no</Event1x><Event2>f</Event2>", "Event", 1, {"e", "f"}},
+    };
+    engine::FileUtils::get().addSearchPath(tempDir());
+    std::string filler;  // pushes the later keys past the walk's look-ahead
+    for (int i = 0; i < 12; ++i) filler += "<Pad" + std::to_string(i) + ">p</Pad" + std::to_string(i) + ">";
+    for (const Case& c : cases) {
+        for (const std::string& padding : {std::string(), filler}) {
+            const std::string doc = "<GameDefaultRoot>" + padding + c.body + "</GameDefaultRoot>";
+            SCOPED_TRACE(doc);
+            writeTemp("numbered.xml", doc);
+            GameXml* store = Load("numbered.xml");
+            ASSERT_NE(store->currentDocument(), nullptr);
+            std::vector<std::string> byKey;
+            for (int n = c.first;; ++n) {
+                std::string value = store->getStringForKey((c.prefix + std::to_string(n)).c_str(), "");
+                if (value.empty()) break;
+                byKey.push_back(value);
+            }
+            EXPECT_EQ(byKey, c.expected);
+            EXPECT_EQ(ReadNumberedList(c.prefix, 511, c.first), c.expected);
+        }
+    }
+}
+
+TEST_F(GameXmlReadTest, NumberedListValuesAreCutWholeCharacters) {
+    engine::FileUtils::get().addSearchPath(tempDir());
+    std::string line;
+    for (int i = 0; i < 200; ++i) line += "字";  // 600 bytes
+    writeTemp("long.xml", "<GameDefaultRoot><Text1>" + line + "</Text1><Text2>ab</Text2></GameDefaultRoot>");
+    Load("long.xml");
+    const std::vector<std::string> list = ReadNumberedList("Text", 511);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0], line.substr(0, 510));  // 170 characters, not half of the 171st
+    EXPECT_EQ(list[1], "ab");
 }
 
 TEST_F(GameXmlReadTest, SecondFileWithoutPurgeKeepsTheFirst) {

@@ -173,3 +173,43 @@ TEST_F(HXmlParseTest, OnlyUtf8DocumentsAreRead) {
     EXPECT_FALSE(HXmlParse::parserWithFile("gbk.xml", nullptr));
     EXPECT_EQ(engine::logbuf::lines(), std::vector<std::string>{"-----请使用utf-8格式!"});
 }
+
+// Texts are gathered where they will be kept; one that outgrows the room a document's size
+// promises moves, and whatever was kept before it stays readable.
+TEST_F(HXmlParseTest, TextsBeyondTheDocumentsSizeMoveWhole) {
+    const std::string tiny = "<R/>";
+    engine::Ptr<HXmlParse> reader = HXmlParse::parserWithData(tiny.data(), tiny.size(), nullptr);
+    ASSERT_TRUE(reader);
+    // The reader as the parser drives it, with far more text than four bytes of markup.
+    std::string big;
+    for (int i = 0; i < 3000; ++i) big += "长";
+    reader->startElement("R", {});
+    reader->startElement("First", {});
+    reader->text("1", 1);
+    reader->endElement("First");
+    reader->startElement("Big", {});
+    for (size_t at = 0; at < big.size(); at += 999) {
+        const std::string chunk = big.substr(at, 999);
+        reader->text(chunk.data(), static_cast<int>(chunk.size()));
+    }
+    reader->endElement("Big");
+    reader->startElement("First", {});
+    reader->text("again", 5);
+    reader->endElement("First");
+    reader->endElement("R");
+    EXPECT_EQ(reader->find("Big").value_or(""), big);
+    EXPECT_EQ(reader->find("First").value_or(""), "again");
+    EXPECT_EQ(reader->values().size(), 2u);
+}
+
+TEST_F(HXmlParseTest, MixedContentKeepsTheTextAfterTheLastChild) {
+    // Not a shape scripts use, but one the reader must survive: text before a child is
+    // dropped when the child starts, the tail is the outer element's text.
+    const std::string xml = "<R><A>lost<B>b</B>tail</A>\n<C>c</C></R>";
+    engine::Ptr<HXmlParse> reader = HXmlParse::parserWithData(xml.data(), xml.size(), nullptr);
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(reader->find("A").value_or(""), "tail");
+    EXPECT_EQ(reader->find("B").value_or(""), "b");
+    EXPECT_EQ(reader->find("C").value_or(""), "c");
+    EXPECT_FALSE(reader->find("R"));
+}

@@ -176,15 +176,18 @@ int GameXml::forEachNumbered(const char* prefix, const std::function<void(int n,
     if (!prefix) return 0;
     const std::string_view head(prefix);
     const StoreState& state = State();
+    // The visitor may purge the store, and this object with it, and even load another file:
+    // the walk holds its document, reads nothing of this object after the first visit, and
+    // ends when the store no longer holds that document.
+    const engine::Ptr<HXmlParse> doc = state.currentDocument;
+    const bool encoded = base64Values;
     std::string decoded;
     size_t cursor = 0;
     int n = first;
     for (; n < INT_MAX; ++n) {
-        // Asked again each time: the visitor may have purged the store.
-        HXmlParse* doc = state.currentDocument.get();
-        if (!doc) break;
+        if (!doc || state.currentDocument.get() != doc.get()) break;
         std::optional<std::string_view> text = doc->findNumbered(head, n, cursor);
-        if (text && base64Values) {
+        if (text && encoded) {
             decoded = Base64String(*text);
             text = decoded;
         }

@@ -114,6 +114,21 @@ TEST_F(GameXmlReadTest, NumberedListValuesAreCutWholeCharacters) {
     EXPECT_EQ(list[1], "ab");
 }
 
+TEST_F(GameXmlReadTest, AVisitorThatPurgesTheStoreEndsTheWalk) {
+    GameXml* store = Load("flat.xml");
+    store->base64Values = false;
+    std::vector<std::string> seen;
+    const int count = store->forEachNumbered("Text", [&](int, std::string_view text) {
+        seen.emplace_back(text);
+        // The store and the object walking it are gone; another file takes their place.
+        GameXml::purgeSharedGameXml();
+        GameXml::sharedGameXml()->initGameXMLFilePath("flat.xml");
+    });
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(seen, std::vector<std::string>{"第一行"});
+    EXPECT_EQ(GameXml::sharedGameXml()->getStringForKey("Text2", ""), "第二行");
+}
+
 TEST_F(GameXmlReadTest, SecondFileWithoutPurgeKeepsTheFirst) {
     GameXml* store = Load("flat.xml");
     store->initGameXMLFilePath("other.xml");

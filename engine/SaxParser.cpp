@@ -173,6 +173,25 @@ bool parseInPieces(xmlSAXHandler& handler, ParseRun& run, const char* data, size
     return true;
 }
 
+void silent(void*, const char*, ...) {}
+
+// A few of libxml2's complaints (an input it cannot convert) go straight to standard error,
+// past the handler of the parse. They are dropped while the engine parses: the parse fails
+// all the same and the log gets its one line.
+class QuietGenericErrors {
+public:
+    QuietGenericErrors() : function_(xmlGenericError), context_(xmlGenericErrorContext) {
+        xmlSetGenericErrorFunc(nullptr, silent);
+    }
+    ~QuietGenericErrors() { xmlSetGenericErrorFunc(context_, function_); }
+    QuietGenericErrors(const QuietGenericErrors&) = delete;
+    QuietGenericErrors& operator=(const QuietGenericErrors&) = delete;
+
+private:
+    xmlGenericErrorFunc function_;
+    void* context_;
+};
+
 }  // namespace
 
 void SaxParser::reset() {
@@ -199,6 +218,7 @@ bool SaxParser::parse(const char* data, size_t size, const std::string& sourceNa
     h.serror = onError;
 
     ParseRun run{delegate_, nullptr, {}, {}};
+    const QuietGenericErrors quiet;
     const char* bytes = data ? data : "";
     const size_t length = data ? size : 0;
     const bool started = length <= static_cast<size_t>(INT_MAX)

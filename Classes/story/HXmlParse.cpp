@@ -39,6 +39,8 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
 bool ReadableAsUtf8(std::string_view doc) {
     if (doc.size() >= 2 && ((doc[0] == '\xFE' && doc[1] == '\xFF') || (doc[0] == '\xFF' && doc[1] == '\xFE')))
         return false;
+    // UTF-8 markup holds no NUL; one among the first bytes is UTF-16 or UCS-4 without a mark.
+    if (doc.substr(0, 4).find('\0') != std::string_view::npos) return false;
     if (doc.substr(0, kUtf8Bom.size()) == kUtf8Bom) doc.remove_prefix(kUtf8Bom.size());
     if (doc.substr(0, 5) != "<?xml") return true;
     // Anything malformed here is left for the parser to report.

@@ -84,12 +84,17 @@ TEST_F(SaxParserTest, ChineseTextNamesAndValues) {
 }
 
 TEST_F(SaxParserTest, MalformedInputFailsWithOneLogLine) {
-    const char* cases[] = {"<a><b></a>", "", "<a>", "<a x=1/>", "just text", "<a>&nosuch;</a>",
-                           "<a></a><b></b>", "<a>\xff\xfe</a>"};
-    for (const char* xml : cases) {
+    using namespace std::string_literals;
+    const std::string cases[] = {"<a><b></a>", "", "<a>", "<a x=1/>", "just text", "<a>&nosuch;</a>",
+                                 "<a></a><b></b>", "<a>\xff\xfe</a>",
+                                 "<\0\0\0R\0\0\0>\0\0\0\0\0\0\0"s};  // UCS-4 that does not convert
+    for (const std::string& xml : cases) {
         SCOPED_TRACE(xml);
         engine::logbuf::clear();
+        testing::internal::CaptureStderr();
         EXPECT_FALSE(parse(xml));
+        // The log is the one channel: libxml2 prints nothing of its own.
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
         EXPECT_NE(error, "");
         EXPECT_EQ(engine::logbuf::lines().size(), 1u);
         EXPECT_EQ(logLinesWith("<memory>"), 1u);

@@ -158,6 +158,9 @@ TEST_F(HXmlParseTest, OnlyUtf8DocumentsAreRead) {
         {"<?xml version=\"1.0\" encoding=\"GBK\"?><R><A>1</A></R>", false},
         {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><R><A>1</A></R>", false},
         {"\xFF\xFE<\0R\0>\0<\0/\0R\0>\0"s, false},
+        {"<\0R\0>\0<\0/\0R\0>\0"s, false},              // UTF-16 without a mark
+        {"<\0\0\0R\0\0\0>\0\0\0"s, false},             // UCS-4
+        {"\0\0\0<\0\0\0R\0\0\0>"s, false},
     };
     for (const Case& c : cases) {
         engine::logbuf::clear();

@@ -6,11 +6,15 @@
 #include <string>
 
 inline size_t Utf8CutLength(const char* src, size_t maxBytes) {
-    size_t n = std::strlen(src);
+    const size_t n = std::strlen(src);
     if (n <= maxBytes) return n;
-    n = maxBytes;
-    while (n > 0 && (static_cast<unsigned char>(src[n]) & 0xC0) == 0x80) --n;
-    return n;
+    // A character has at most three continuation bytes; a longer run is not UTF-8, and backing
+    // off over it would cut the text away.
+    for (size_t back = 0; back < 4 && back <= maxBytes; ++back) {
+        const size_t at = maxBytes - back;
+        if ((static_cast<unsigned char>(src[at]) & 0xC0) != 0x80) return at;
+    }
+    return maxBytes;
 }
 
 inline void CopyText(char* dst, size_t fieldSize, const char* src) {

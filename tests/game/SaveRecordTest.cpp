@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "Data_Base.h"
 #include "TextField.h"
@@ -77,6 +78,14 @@ TEST(TextField, CopiesAreCutAtTheFieldWithoutSplittingACharacter) {
         CopyText(field, c.in);
         EXPECT_STREQ(field, c.out) << c.in;
     }
+    // Where the text is not UTF-8 the cut falls at the limit, not before everything.
+    struct CutCase { std::string in; size_t max; size_t length; };
+    const std::string stray(20, '\x98');
+    for (const CutCase& c : {CutCase{stray, 10, 10}, CutCase{"a" + stray, 10, 10}, CutCase{"测", 2, 0},
+                             CutCase{"\xF0\x9F\x98\x80x", 3, 0}, CutCase{"\xF0\x9F\x98\x80x", 4, 4},
+                             CutCase{"ab\xF0\x9F\x98\x80", 5, 2}})
+        EXPECT_EQ(Utf8CutLength(c.in.c_str(), c.max), c.length) << c.in << " / " << c.max;
+
     char unterminated[4] = {'a', 'b', 'c', 'd'};
     TerminateText(unterminated);
     EXPECT_STREQ(unterminated, "abc");

@@ -84,56 +84,73 @@ void Label::setFontSize(float size) {
     relayout();
 }
 
+// Measuring is cheap and done at once, so sizes are right as soon as the text is set; drawing
+// the glyphs waits for the first draw, so a text set many times between frames (typing, or
+// a line measured character by character) is drawn once.
 void Label::relayout() {
-    ++renders_;
-    float csf = scaleFactor();
+    const float csf = scaleFactor();
     renderedScale_ = csf;
     rendered_ = nullptr;
+    stale_ = true;
     lines_ = fonts::wrapLines(font_, size_, text_, dims_.width);
-    bool empty = std::all_of(lines_.begin(), lines_.end(), [](const std::string& l) { return l.empty(); });
+    const bool empty = std::all_of(lines_.begin(), lines_.end(), [](const std::string& l) { return l.empty(); });
     TTF_Font* font = empty ? nullptr : fonts::open(font_, fonts::pixelSizeFor(size_));
+    hasGlyphs_ = font != nullptr;
 
-    std::vector<int> widths;
+    widths_.clear();
     int widest = 0;
-    int skip = font ? TTF_FontLineSkip(font) : 0;
+    lineSkip_ = font ? TTF_FontLineSkip(font) : 0;
     for (const std::string& l : lines_) {
         int w = 0, h = 0;
         if (font && !l.empty()) TTF_SizeUTF8(font, l.c_str(), &w, &h);
-        widths.push_back(w);
+        widths_.push_back(w);
         widest = std::max(widest, w);
     }
-    int texW = dims_.width > 0 ? int(std::lround(dims_.width * csf)) : widest;
-    int blockH = font ? skip * int(lines_.size()) : 0;
-    int texH = dims_.height > 0 ? int(std::lround(dims_.height * csf)) : blockH;
-    setContentSize({dims_.width > 0 ? dims_.width : texW / csf, dims_.height > 0 ? dims_.height : texH / csf});
-    if (!font || texW <= 0 || texH <= 0) return;
+    texWidth_ = dims_.width > 0 ? int(std::lround(dims_.width * csf)) : widest;
+    const int blockH = lineSkip_ * int(lines_.size());
+    texHeight_ = dims_.height > 0 ? int(std::lround(dims_.height * csf)) : (font ? blockH : 0);
+    setContentSize({dims_.width > 0 ? dims_.width : texWidth_ / csf,
+                    dims_.height > 0 ? dims_.height : texHeight_ / csf});
+}
 
-    rendered_ = Texture::createEmpty(texW, texH);
+Texture* Label::renderedTexture() const {
+    if (stale_) render();
+    return rendered_;
+}
+
+void Label::render() const {
+    stale_ = false;
+    TTF_Font* font = hasGlyphs_ ? fonts::open(font_, fonts::pixelSizeFor(size_)) : nullptr;
+    if (!font || texWidth_ <= 0 || texHeight_ <= 0) return;
+    ++renders_;
+    rendered_ = Texture::createEmpty(texWidth_, texHeight_);
     if (!rendered_) return;
     SDL_Surface* dst = rendered_->surface();
     // Transparent white, so smooth scaling fades edges to white rather than black.
     SDL_FillRect(dst, nullptr, SDL_MapRGBA(dst->format, 255, 255, 255, 0));
+    const int blockH = lineSkip_ * int(lines_.size());
     int top = 0;
-    if (dims_.height > 0 && valign_ == VerticalAlign::Center) top = (texH - blockH) / 2;
-    if (dims_.height > 0 && valign_ == VerticalAlign::Bottom) top = texH - blockH;
+    if (dims_.height > 0 && valign_ == VerticalAlign::Center) top = (texHeight_ - blockH) / 2;
+    if (dims_.height > 0 && valign_ == VerticalAlign::Bottom) top = texHeight_ - blockH;
     for (size_t i = 0; i < lines_.size(); ++i) {
         if (lines_[i].empty()) continue;
         SDL_Surface* line = TTF_RenderUTF8_Blended(font, lines_[i].c_str(), SDL_Color{255, 255, 255, 255});
         if (!line) continue;
         int x = 0;
-        if (align_ == TextAlign::Center) x = (texW - widths[i]) / 2;
-        if (align_ == TextAlign::Right) x = texW - widths[i];
-        mergeCoverage(line, dst, x, top + int(i) * skip);
+        if (align_ == TextAlign::Center) x = (texWidth_ - widths_[i]) / 2;
+        if (align_ == TextAlign::Right) x = texWidth_ - widths_[i];
+        mergeCoverage(line, dst, x, top + int(i) * lineSkip_);
         SDL_FreeSurface(line);
     }
 }
 
 void Label::draw(RenderContext& ctx) {
     if (renderedScale_ != scaleFactor()) relayout();
-    if (!rendered_) return;
-    Size px = rendered_->pixelSize();
+    Texture* texture = renderedTexture();
+    if (!texture) return;
+    Size px = texture->pixelSize();
     Size s = contentSize();
-    ctx.drawTexture(rendered_, Rect(0, 0, px.width, px.height), Rect(0, 0, s.width, s.height), color(),
+    ctx.drawTexture(texture, Rect(0, 0, px.width, px.height), Rect(0, 0, s.width, s.height), color(),
                     opacity());
 }
 

@@ -40,22 +40,29 @@ public:
 
     // The text as laid out: one entry per drawn line.
     const std::vector<std::string>& lines() const { return lines_; }
-    Texture* renderedTexture() const { return rendered_; }  // null for empty text or no font
-    unsigned renderCount() const { return renders_; }       // layouts made so far
+    // The text drawn white, made when first asked for after a change; null for empty text or
+    // no font.
+    Texture* renderedTexture() const;
+    unsigned renderCount() const { return renders_; }  // textures drawn so far
 
     void draw(RenderContext& ctx) override;
 
 private:
-    void relayout();
+    void relayout();  // lines and sizes; the texture is left to render()
+    void render() const;
     std::string text_, font_;
     float size_;
     Size dims_;
     TextAlign align_;
     VerticalAlign valign_;
-    Ptr<Texture> rendered_;  // white text; tinted by colour when drawn
     std::vector<std::string> lines_;
-    float renderedScale_ = 0;  // content scale factor the texture was made for
-    unsigned renders_ = 0;
+    std::vector<int> widths_;  // of each line, in pixels
+    int texWidth_ = 0, texHeight_ = 0, lineSkip_ = 0;
+    bool hasGlyphs_ = false;
+    float renderedScale_ = 0;  // content scale factor the layout was made for
+    mutable Ptr<Texture> rendered_;  // white text; tinted by colour when drawn
+    mutable bool stale_ = true;
+    mutable unsigned renders_ = 0;
 };
 
 }  // namespace engine

@@ -146,6 +146,7 @@ TEST_F(LabelTest, MixedTextBreaksBeforeChineseAndAtSpaces) {
 
 TEST_F(LabelTest, RendersAgainOnlyWhenWhatItShowsChanges) {
     Ptr<Label> l = Label::create("金币", kFont, 16);
+    ASSERT_NE(l->renderedTexture(), nullptr);
     unsigned n = l->renderCount();
     l->setString("金币");
     l->setColor({255, 0, 0});
@@ -153,14 +154,40 @@ TEST_F(LabelTest, RendersAgainOnlyWhenWhatItShowsChanges) {
     l->setPosition(10, 10);
     l->setDimensions(Size());
     l->setAlignment(TextAlign::Left);
+    l->renderedTexture();
     EXPECT_EQ(l->renderCount(), n);
     l->setString("金币 100");
+    l->renderedTexture();
     EXPECT_EQ(l->renderCount(), n + 1);
     EXPECT_GT(l->contentSize().width, fonts::measureWidth(kFont, 16, "金币"));
-    l->setDimensions(Size(200, 0));
-    l->setAlignment(TextAlign::Right);
-    l->setFontSize(20);
+    for (auto change : {+[](Label& x) { x.setDimensions(Size(200, 0)); },
+                        +[](Label& x) { x.setAlignment(TextAlign::Right); },
+                        +[](Label& x) { x.setFontSize(20); }}) {
+        change(*l);
+        l->renderedTexture();
+    }
     EXPECT_EQ(l->renderCount(), n + 4);
+}
+
+TEST_F(LabelTest, ATextSetManyTimesBetweenDrawsIsDrawnOnce) {
+    Ptr<Label> l = Label::create("", kFont, 16);
+    const unsigned n = l->renderCount();
+    std::string typed;
+    float lastWidth = 0;
+    for (const char* piece : {"今", "天", "的", "阳", "光", "真", "好"}) {
+        typed += piece;
+        l->setString(typed);
+        // Sizes are measured at once: callers break lines by them.
+        EXPECT_GT(l->contentSize().width, lastWidth) << typed;
+        lastWidth = l->contentSize().width;
+    }
+    EXPECT_EQ(l->renderCount(), n);
+    EXPECT_FLOAT_EQ(lastWidth, fonts::measureWidth(kFont, 16, typed));
+    l->setPosition(10, 10);
+    HeadlessFrame frame(200, 40);
+    drawInto(frame, l);
+    drawInto(frame, l);
+    EXPECT_EQ(l->renderCount(), n + 1);
 }
 
 TEST_F(LabelTest, DrawsTintedText) {

@@ -1,8 +1,9 @@
 #pragma once
 // A text label in a TrueType font: size, colour, horizontal alignment and optional dimensions
 // (a box the text is wrapped and aligned in). Its content size is the measured text, or the
-// dimensions when given (a zero height keeps the measured height). The text is drawn white
-// into a texture, re-made only when what it shows changes, and tinted by the node's colour.
+// dimensions when given (a zero height keeps the measured height), known as soon as the text
+// is set. The text is drawn white into a texture at the first draw after what it shows
+// changed, and tinted by the node's colour.
 #include <string>
 #include <vector>
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Audio.h"
+#include "FreshGame.h"
 #include "Clock.h"
 #include "Director.h"
 #include "FileUtils.h"
@@ -124,17 +125,7 @@ public:
 class Stage {
 public:
     Stage() {
-        engine::initMediaLibraries();
-        engine::Director::get().reset();
-        engine::View::get().reset();
-        engine::Clock::get().reset(engine::Clock::Mode::Virtual);
-        engine::FileUtils::get().reset();
-        engine::logbuf::clear();
-        engine::logbuf::setEcho(false);
-        engine::clearMessageBoxes();
-        engine::resetAudio();
-        host::resetBridge();
-        ResetGameSingletons();
+        ResetEngineAndGame();
         engine::FileUtils::get().setSearchPaths({TheFolder().dir, LUMEN_RESOURCES});
         engine::FileUtils::get().setWritablePath(TheFolder().dir + "/data");
         frame_ = std::make_unique<engine::HeadlessFrame>(480, 320);

@@ -173,7 +173,7 @@ void OnStart(void*, const xmlChar*, const xmlChar*, const xmlChar*, int, const x
 void OnEnd(void*, const xmlChar*, const xmlChar*, const xmlChar*) {}
 void OnText(void*, const xmlChar*, int) {}
 
-void BareSax(benchmark::State& state, const std::string& bytes) {
+xmlSAXHandler EmptyHandler() {
     xmlSAXHandler handler;
     std::memset(&handler, 0, sizeof handler);
     handler.initialized = XML_SAX2_MAGIC;
@@ -181,6 +181,11 @@ void BareSax(benchmark::State& state, const std::string& bytes) {
     handler.endElementNs = OnEnd;
     handler.characters = OnText;
     handler.ignorableWhitespace = OnText;
+    return handler;
+}
+
+void BareSax(benchmark::State& state, const std::string& bytes) {
+    xmlSAXHandler handler = EmptyHandler();
     for (auto _ : state) {
         int rc = xmlSAXUserParseMemory(&handler, nullptr, bytes.data(), static_cast<int>(bytes.size()));
         if (rc != 0) state.SkipWithError("bare parse failed");
@@ -209,13 +214,7 @@ bool ReadWhole(const std::string& path, std::string& out) {
 
 void BareSaxFromFile(benchmark::State& state, const std::string& name, size_t size) {
     const std::string path = TheFiles().dir + "/" + name;
-    xmlSAXHandler handler;
-    std::memset(&handler, 0, sizeof handler);
-    handler.initialized = XML_SAX2_MAGIC;
-    handler.startElementNs = OnStart;
-    handler.endElementNs = OnEnd;
-    handler.characters = OnText;
-    handler.ignorableWhitespace = OnText;
+    xmlSAXHandler handler = EmptyHandler();
     for (auto _ : state) {
         std::string bytes;
         if (!ReadWhole(path, bytes) || bytes.size() != size) state.SkipWithError("bare read failed");

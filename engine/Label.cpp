@@ -108,7 +108,7 @@ void Label::relayout() {
     }
     texWidth_ = dims_.width > 0 ? int(std::lround(dims_.width * csf)) : widest;
     const int blockH = lineSkip_ * int(lines_.size());
-    texHeight_ = dims_.height > 0 ? int(std::lround(dims_.height * csf)) : (font ? blockH : 0);
+    texHeight_ = dims_.height > 0 ? int(std::lround(dims_.height * csf)) : blockH;
     setContentSize({dims_.width > 0 ? dims_.width : texWidth_ / csf,
                     dims_.height > 0 ? dims_.height : texHeight_ / csf});
 }

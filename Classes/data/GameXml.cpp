@@ -173,19 +173,19 @@ bool GameXml::getBoolForKey(const char* key, bool defaultValue) const {
 
 int GameXml::forEachNumbered(const char* prefix, const std::function<void(int n, std::string_view text)>& visit,
                              int first) const {
-    if (!prefix) return 0;
-    const std::string_view head(prefix);
     const StoreState& state = State();
     // The visitor may purge the store, and this object with it, and even load another file:
     // the walk holds its document, reads nothing of this object after the first visit, and
     // ends when the store no longer holds that document.
     const engine::Ptr<HXmlParse> doc = state.currentDocument;
+    if (!prefix || !doc) return 0;
+    const std::string_view head(prefix);
     const bool encoded = base64Values;
     std::string decoded;
     size_t cursor = 0;
     int n = first;
     for (; n < INT_MAX; ++n) {
-        if (!doc || state.currentDocument.get() != doc.get()) break;
+        if (state.currentDocument.get() != doc.get()) break;
         std::optional<std::string_view> text = doc->findNumbered(head, n, cursor);
         if (text && encoded) {
             decoded = Base64String(*text);

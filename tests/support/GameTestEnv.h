@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Audio.h"
+#include "FreshGame.h"
 #include "Clock.h"
 #include "Director.h"
 #include "FileUtils.h"
@@ -30,17 +31,7 @@
 class GameTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::initMediaLibraries();
-        engine::Director::get().reset();
-        engine::View::get().reset();
-        engine::Clock::get().reset(engine::Clock::Mode::Virtual);
-        engine::FileUtils::get().reset();
-        engine::logbuf::clear();
-        engine::logbuf::setEcho(false);
-        engine::clearMessageBoxes();
-        engine::resetAudio();
-        host::resetBridge();
-        ResetGameSingletons();
+        ResetEngineAndGame();
         const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
         root_ = std::filesystem::temp_directory_path() /
                 ("lumen-test-" + std::to_string(getpid()) + "-" + info->test_suite_name() + "-" + info->name());

@@ -107,6 +107,15 @@ void GameData::ReadDataTables() {
     }
 }
 
+uint32_t GameData::PlaceCount(int person) const {
+    return person >= 1 && person <= 9 ? placeCounts[person - 1] : 0;
+}
+
+const char* GameData::PlaceName(int person, int place) const {
+    if (place < 1 || static_cast<uint32_t>(place) > PlaceCount(person)) return "";
+    return places[person][place - 1];
+}
+
 void GameData::CleanData() { Data_Base::InitNew(*record_); }
 
 void GameData::SetCycleEvent() {

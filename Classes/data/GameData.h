@@ -46,6 +46,12 @@ public:
     int GetCurrentTime(bool inMilliseconds);
     static int GetVersion() { return 110; }
 
+    // Person p's date places are row p of the Data.xml place table: their count, and place
+    // `place` (1-based) by name; 0 and "" outside the table. Every reader goes through these,
+    // since the count of row p is stored at element p - 1 while the names are at row p.
+    uint32_t PlaceCount(int person) const;
+    const char* PlaceName(int person, int place) const;
+
     float CountDevicePos(float v);
     int CountDevicePos(int v);
     engine::Vec2 CountDevicePos(engine::Vec2 p);

@@ -1,4 +1,5 @@
 // The game data's services: random numbers, device positions, the clock and audio.
+#include <cstring>
 #include <set>
 
 #include "GameTestEnv.h"
@@ -95,4 +96,24 @@ TEST_F(GameDataTest, WithTheSoundSwitchOffNothingPlays) {
 TEST_F(GameDataTest, ConstructionSetsTheMusicVolume) {
     GameData::SharedGameData();
     EXPECT_FLOAT_EQ(engine::audio().musicVolume(), 0.6f);
+}
+
+// Person p's places are row p; the count of row p sits at element p - 1 of the counts.
+TEST_F(GameDataTest, PlacesOfAPersonAreItsRowWithThatRowsCount) {
+    GameData* d = GameData::SharedGameData();
+    std::memset(d->placeCounts, 0, sizeof d->placeCounts);
+    d->placeCounts[0] = 2;  // row 1
+    d->placeCounts[1] = 1;  // row 2
+    std::strcpy(d->places[1][0], "商店街");
+    std::strcpy(d->places[1][1], "河堤");
+    std::strcpy(d->places[2][0], "游乐园");
+    struct Case { int person, place; uint32_t count; const char* name; } cases[] = {
+        {1, 1, 2, "商店街"}, {1, 2, 2, "河堤"}, {1, 3, 2, ""}, {2, 1, 1, "游乐园"}, {2, 2, 1, ""},
+        {0, 1, 0, ""},       {10, 1, 0, ""},    {-1, 1, 0, ""}, {1, 0, 2, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "person " << c.person << " place " << c.place);
+        EXPECT_EQ(d->PlaceCount(c.person), c.count);
+        EXPECT_STREQ(d->PlaceName(c.person, c.place), c.name);
+    }
 }

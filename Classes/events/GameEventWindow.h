@@ -34,8 +34,15 @@ public:
     // The scene is being destroyed: drop every pointer into its nodes (without touching them).
     void ForgetScene(GameScene* gone);
 
-    // The day's checks and the vote add to these (later).
+    // The day's checks: arrival messages, phone calls and appointments, place hints, date limits.
+    bool CheckMessageEvent(const char* key);
     bool _OnlyCheckMessageEvent(const char* key);
+    int CheckPhoneEvent(const char* key, int girl, int place);
+    void InitPhoneEventWindow(int line, int girl, int place);
+    int CheckEventPlace(int girl);
+    int _CheckEvent(const char* list);
+    int _CheckDate(const char* list);
+    int _CheckDate(const char* list, int);
     // Opens vote window n (kind 5): 1 shown, -2 its tied event is not a target, -1 no such
     // window or no page. The week's date limits are not applied yet.
     int InitGameVoteWindow(int n);

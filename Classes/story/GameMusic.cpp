@@ -51,7 +51,11 @@ void GameMusic::PlayMusic(const char* specText) {
     GameData* data = GameData::SharedGameData();
     data->GameStopMusic();
     std::string spec = specText ? specText : "";
-    if (spec.empty()) return;
+    if (spec.empty()) {
+        // Silence is recorded like any music: a save taken now must not bring the old one back.
+        if (!data->restoring) data->record()->musicFile[0] = '\0';
+        return;
+    }
     if (spec[0] == '-') {
         engine::log("%s", spec.c_str());
         return;
@@ -110,18 +114,27 @@ void GameMusic::_FlushSound(const std::vector<std::string>& wanted) {
     loops.insert(loops.end(), kept.begin(), kept.end());
 }
 
-void GameMusic::PreplayMusic(const char* spec) { CopyText(preparedMusic, spec ? spec : ""); }
-void GameMusic::PreplaySound(const char* spec) { CopyText(preparedSound, spec ? spec : ""); }
+void GameMusic::PreplayMusic(const char* spec) {
+    CopyText(preparedMusic, spec ? spec : "");
+    musicPrepared = true;
+}
+
+void GameMusic::PreplaySound(const char* spec) {
+    CopyText(preparedSound, spec ? spec : "");
+    soundPrepared = true;
+}
 
 void GameMusic::PlayPreLoad() {
-    if (preparedMusic[0]) {
+    if (musicPrepared) {
         std::string spec = preparedMusic;
         preparedMusic[0] = '\0';
+        musicPrepared = false;
         PlayMusic(spec.c_str());
     }
-    if (preparedSound[0]) {
+    if (soundPrepared) {
         std::string spec = preparedSound;
         preparedSound[0] = '\0';
+        soundPrepared = false;
         PlaySound(spec.c_str());
     }
 }

@@ -26,4 +26,7 @@ public:
     std::vector<SoundInfo> loops;
     char preparedMusic[128] = {};
     char preparedSound[128] = {};
+    // An empty spec is a change too (silence), so "prepared" cannot be read from the text.
+    bool musicPrepared = false;
+    bool soundPrepared = false;
 };

@@ -52,11 +52,12 @@ TEST_F(MusicTest, MusicSpecsChooseTheFileAndTheLoop) {
     }
 }
 
-TEST_F(MusicTest, AnEmptyMusicItemStopsTheMusic) {
+// The silence is recorded like any music, so a save taken now does not bring the old music back.
+TEST_F(MusicTest, AnEmptyMusicItemStopsTheMusicAndRecordsTheSilence) {
     music->PlayMusic("5");
     music->PlayMusic("");
     EXPECT_EQ(audio->currentMusic(), "");
-    EXPECT_STREQ(data->record()->musicFile, "5");
+    EXPECT_STREQ(data->record()->musicFile, "");
 }
 
 TEST_F(MusicTest, AMusicSpecStartingWithADashIsLoggedAndPlaysNothing) {
@@ -71,6 +72,10 @@ TEST_F(MusicTest, RestoringDoesNotRewriteTheSavedMusic) {
     data->restoring = 1;
     music->PlayMusic("8");
     EXPECT_EQ(audio->currentMusic(), "Music8.ogg");
+    EXPECT_STREQ(data->record()->musicFile, "5");
+    // A saved silence restores as silence: what played stops.
+    music->PlayMusic("");
+    EXPECT_EQ(audio->currentMusic(), "");
     EXPECT_STREQ(data->record()->musicFile, "5");
 }
 
@@ -117,6 +122,37 @@ TEST_F(MusicTest, PreparedChangesPlayWhenTheStageActionEnds) {
     audio->clearEvents();
     music->PlayPreLoad();
     EXPECT_TRUE(audio->events().empty());
+}
+
+// An empty item is a change too: silence waits for the end of the action like any other spec.
+TEST_F(MusicTest, PreparedEmptyItemsSilenceWhenTheStageActionEnds) {
+    struct Case { const char* music; const char* sound; const char* playing; bool looping; };
+    const Case cases[] = {
+        {"", "", "", false},
+        {"", nullptr, "", true},
+        {nullptr, "", "Music1.ogg", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.music ? "music " : "") + (c.sound ? "sound" : ""));
+        music->PlayMusic("1");
+        music->PlaySound("5?1");
+        if (c.music) music->PreplayMusic(c.music);
+        if (c.sound) music->PreplaySound(c.sound);
+        EXPECT_EQ(audio->currentMusic(), "Music1.ogg");
+        EXPECT_EQ(Looping(), (std::vector<std::string>{"Sound5.ogg"}));
+        music->PlayPreLoad();
+        EXPECT_EQ(audio->currentMusic(), c.playing);
+        EXPECT_STREQ(data->record()->musicFile, c.music ? "" : "1");
+        EXPECT_EQ(Looping().size(), c.looping ? 1u : 0u);
+
+        // Played once: the next action's end changes nothing.
+        music->PlayMusic("2");
+        music->PlaySound("5?1");
+        music->PlayPreLoad();
+        EXPECT_EQ(audio->currentMusic(), "Music2.ogg");
+        EXPECT_EQ(Looping(), (std::vector<std::string>{"Sound5.ogg"}));
+        music->PlaySound("");
+    }
 }
 
 TEST_F(MusicTest, LeavingTheStoryStopsTheLoopsButNotTheMusic) {

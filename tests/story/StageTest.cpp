@@ -1,5 +1,7 @@
 // The stage: pictures by name and position, prepared changes, the timed actions and the busy
 // state that holds the dialogue until the last action's node is done.
+#include <fstream>
+
 #include "Audio.h"
 #include "StoryTest.h"
 #include "TextField.h"
@@ -248,6 +250,27 @@ TEST_F(Stage, WhileBusyTheDialogueWaitsThenResumesInOrder) {
     EXPECT_TRUE(BoxVisible());
     EXPECT_NE(audio->currentMusic().find("MusicM2"), std::string::npos);
     EXPECT_GE(FramesUntil([&] { return d->textLabel->string() == "一"; }, 10), 0);
+}
+
+TEST_F(Stage, EmptyMusicAndSoundItemsOfAnActionLineSilenceWhenItEnds) {
+    std::ofstream(ResourcePath("SoundS1.ogg")) << "ogg";
+    engine::RecordingAudio* audio = engine::recordingAudio();
+    ASSERT_NE(audio, nullptr);
+    struct Case { const char* items; bool music; bool loop; };
+    const Case cases[] = {{"$|%|", false, false}, {"$|", false, true}, {"%|", true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.items);
+        DropSingletons();
+        PlayTo("A#|M1$|S1?1%|起", std::string("B#|") + c.items + "M_2[A/|B]-T_4-C_t1_c0?|一");
+        ASSERT_TRUE(Busy());
+        EXPECT_EQ(audio->currentMusic(), "MusicM1.ogg");
+        EXPECT_EQ(audio->loopingEffects().size(), 1u);
+        ASSERT_GE(FramesUntil([] { return !Busy(); }), 0);
+        EXPECT_EQ(audio->currentMusic(), c.music ? "MusicM1.ogg" : "");
+        EXPECT_STREQ(data->record()->musicFile, c.music ? "M1" : "");
+        EXPECT_EQ(audio->loopingEffects().size(), c.loop ? 1u : 0u);
+        GameMusic::Share()->Clean();
+    }
 }
 
 TEST_F(Stage, APlaceTipSlidesAwayWithoutPausingTheDialogue) {

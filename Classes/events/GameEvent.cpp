@@ -212,6 +212,11 @@ void GameEvent::ShowEvent(int n) {
 int GameEvent::ShowEvent(int type, int n) {
     switch (type) {
         case 1:
+            // Not in the event file: the dialogue goes on as if its line named no event.
+            if (!Line(n)) {
+                engine::log("事件无意义");
+                return -1;
+            }
             if (!_IsTargetEvent(n)) return 0;
             ShowEvent(n);
             return 1;

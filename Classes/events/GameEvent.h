@@ -19,6 +19,8 @@ public:
     bool _IsTargetEvent(int n);
     void BeginEvent(int n);
     void ShowEvent(int n);
+    // Type 1 gives 1 when the event ran, 0 when it can no longer happen, -1 when the event
+    // file does not hold it.
     int ShowEvent(int type, int n);
     bool ShowMessageEvent(int n);
     bool ShowAppointmentEvent(int n);

@@ -336,15 +336,20 @@ void GameDialogue::CompleteText() {
     }
     if (choicePending) return;
 
-    if (eventId != -1) {
-        if (GameEvent::Share()->ShowEvent(1, eventId) == 0) NextText();
-    } else if (gotoLine != -1) {
-        GotoText(gotoLine);
-    } else if (jumpTarget != -1) {
-        Jump(jumpTarget);
-        return;
-    } else {
+    // An event that ran took the story on; one that can no longer happen leads to the next
+    // line; one the event file does not hold (-1) leaves the line's other items to decide.
+    const int event = eventId != -1 ? GameEvent::Share()->ShowEvent(1, eventId) : -1;
+    if (event == 0) {
         NextText();
+    } else if (event == -1) {
+        if (gotoLine != -1) {
+            GotoText(gotoLine);
+        } else if (jumpTarget != -1) {
+            Jump(jumpTarget);
+            return;
+        } else {
+            NextText();
+        }
     }
     lastTick = NowMs();
 }

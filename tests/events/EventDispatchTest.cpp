@@ -225,6 +225,17 @@ TEST_F(EventDispatchTest, Dispatcher) {
     EXPECT_EQ(events->ShowEvent(0, 2), 0);
     EXPECT_EQ(events->ShowEvent(4, 2), 0);
     EXPECT_EQ(DialogueLine(), 8);
+
+    // Not in the file, whether or not its state says it could happen: not found, and said once.
+    for (EventPair state : {EventPair{0, 0}, EventPair{0, 1}}) {
+        engine::logbuf::clear();
+        Pair(9) = state;
+        EXPECT_EQ(events->ShowEvent(1, 9), -1);
+        EXPECT_EQ(LogCount("事件无意义"), 1);
+        EXPECT_EQ(DialogueLine(), 8);
+        EXPECT_EQ(Pair(9).done, state.done);
+    }
+    EXPECT_EQ(events->ShowEvent(1, 0), -1);
 }
 
 TEST_F(EventDispatchTest, MessageEvents) {

@@ -54,6 +54,38 @@ TEST_F(Flow, AnEventWinsOverALineItemAndFallsBackToTheNextLine) {
     }
 }
 
+// Event 9 is not in the event file: the line goes on as if it named no event, and says so once.
+TEST_F(Flow, AnEventMissingFromTheEventFileIsLoggedOnceAndTheLineGoesOn) {
+    WriteChapter(7, {"第七章"});
+    struct Case { const char* items; int lineIndex; int chapter; };
+    const Case cases[] = {
+        {"+|9+|^|4^|", 3, 1},
+        {"+|9+|", 1, 1},
+        {"+|9+|*|7*|", 0, 7},
+        {"+|0+|^|3^|", 2, 1},  // no event has number 0 either
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.items);
+        DropSingletons();
+        engine::logbuf::clear();
+        WriteEvents();
+        Play({std::string("看") + c.items, "二", "三", "四"});
+        GameEvent::Share()->InitGameEvent("Event.xml", "Event");
+        TypeAll();
+        Tap();
+        EXPECT_EQ(data->record()->chapter, c.chapter);
+        if (c.chapter == 1) {
+            EXPECT_EQ(Dialogue()->lineIndex, c.lineIndex);
+        }
+        RunFrames(5);
+        Tap();
+        int logged = 0;
+        for (const std::string& line : engine::logbuf::lines()) logged += line.find("事件无意义") != std::string::npos;
+        EXPECT_EQ(logged, 1);
+        EXPECT_EQ(data->record()->eventPair(9)->done, 0);
+    }
+}
+
 TEST_F(Flow, ALineItemOrNothingDecidesTheNextLine) {
     struct Case { const char* line; int lineIndex; };
     const Case cases[] = {{"跳^|4^|", 3}, {"走", 1}, {"回^|1^|", 0}};

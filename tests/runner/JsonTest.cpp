@@ -49,6 +49,31 @@ TEST(Json, DumpReadsBackTheSame) {
     EXPECT_EQ(parsed(v.dump()).dump(), v.dump());
 }
 
+TEST(Json, BytesThatAreNotUtf8AreEscapedAsTheirLatin1Characters) {
+    struct Case { std::string bytes; const char* dumped; };
+    const Case cases[] = {
+        {"\xE4\xB8\xAD\xC3\xA9\xF0\x9F\x98\x80", "\"\xE4\xB8\xAD\xC3\xA9\xF0\x9F\x98\x80\""},  // kept as they are
+        {"\xD6\xD0\xCE\xC4", "\"\\u00d6\\u00d0\\u00ce\\u00c4\""},     // GBK "中文"
+        {"a\x80z", "\"a\\u0080z\""},                                    // a stray continuation
+        {"\xE4\xB8", "\"\\u00e4\\u00b8\""},                             // cut at the end
+        {"\xE4\xB8x", "\"\\u00e4\\u00b8x\""},                           // cut in the middle
+        {"\xC0\xAF", "\"\\u00c0\\u00af\""},                             // overlong '/'
+        {"\xE0\x80\xAF", "\"\\u00e0\\u0080\\u00af\""},                  // overlong, three bytes
+        {"\xED\xA0\x80", "\"\\u00ed\\u00a0\\u0080\""},                  // a surrogate
+        {"\xF4\x90\x80\x80", "\"\\u00f4\\u0090\\u0080\\u0080\""},       // beyond U+10FFFF
+        {"\xFF\xFE", "\"\\u00ff\\u00fe\""},
+        {"\xC3\xA9\xA9", "\"\xC3\xA9\\u00a9\""},                        // one too many
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dumped);
+        Json v = Json::string(c.bytes);
+        EXPECT_EQ(v.dump(), c.dumped);
+        Json member = Json::object();
+        member.set(c.bytes, Json::number(1));
+        EXPECT_EQ(member.dump(), std::string("{") + c.dumped + ":1}") << "names are escaped too";
+    }
+}
+
 TEST(Json, ADuplicateMemberKeepsTheLastValue) {
     Json v = parsed(R"({"a":1,"a":2})");
     EXPECT_EQ(v.members().size(), 1u);

@@ -1,10 +1,13 @@
 #include "Scenario.h"
 
 #include <charconv>
+#include <cerrno>
 #include <cmath>
-#include <fstream>
+#include <cstring>
+#include <filesystem>
 #include <map>
-#include <sstream>
+
+#include "FileUtils.h"
 
 namespace runner {
 
@@ -58,6 +61,7 @@ bool build(const std::vector<std::string>& w, Command& c, std::string& why) {
         {"wait", CommandKind::Wait},           {"frames", CommandKind::Frames},
         {"tap", CommandKind::Tap},             {"tap-picture", CommandKind::TapPicture},
         {"tap-text", CommandKind::TapText},    {"until-scene", CommandKind::UntilScene},
+        {"tap-picture-if-shown", CommandKind::TapPicture}, {"tap-text-if-shown", CommandKind::TapText},
         {"key", CommandKind::KeyBack},         {"background", CommandKind::Background},
         {"foreground", CommandKind::Foreground}, {"host", CommandKind::Host},
         {"screenshot", CommandKind::Screenshot}, {"dump", CommandKind::Dump},
@@ -70,6 +74,7 @@ bool build(const std::vector<std::string>& w, Command& c, std::string& why) {
         return false;
     }
     c.kind = it->second;
+    c.ifShown = name.size() > 9 && name.compare(name.size() - 9, 9, "-if-shown") == 0;
 
     switch (c.kind) {
     case CommandKind::Wait:
@@ -98,9 +103,9 @@ bool build(const std::vector<std::string>& w, Command& c, std::string& why) {
     case CommandKind::TapPicture:
     case CommandKind::TapText:
     case CommandKind::ExpectLog:
-        if (!count(1, SIZE_MAX, c.kind == CommandKind::TapPicture ? "tap-picture NAME"
-                                : c.kind == CommandKind::TapText  ? "tap-text TEXT"
-                                                                 : "expect-log TEXT"))
+        if (!count(1, SIZE_MAX, (c.kind == CommandKind::ExpectLog ? name + " TEXT"
+                                 : c.kind == CommandKind::TapText ? name + " TEXT"
+                                                                  : name + " NAME").c_str()))
             return false;
         c.arg = joined(w, 1);
         if (c.arg.empty()) {
@@ -223,14 +228,19 @@ bool parseScenario(std::string_view text, const std::string& fileName, Scenario&
 }
 
 bool loadScenario(const std::string& path, Scenario& out, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot read the scenario file";
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        error = path + ": is a folder, not a scenario file";
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parseScenario(text.str(), path, out, error);
+    std::string text;
+    errno = 0;
+    if (!engine::FileUtils::readFile(path, text)) {
+        const int err = errno;
+        error = path + ": cannot read the scenario file" + (err ? std::string(": ") + std::strerror(err) : "");
+        return false;
+    }
+    return parseScenario(text, path, out, error);
 }
 
 }  // namespace runner

@@ -25,6 +25,7 @@ struct Command {
     std::string value;               // expect's value
     std::vector<std::string> args;   // host: the call and its arguments
     std::vector<PathStep> path;      // expect
+    bool ifShown = false;            // tap-picture/tap-text: no such node is not a failure
 };
 
 struct Scenario {

@@ -86,6 +86,7 @@ bool ScenarioRunner::tapNode(const Command& c, std::string& failure) {
     engine::Scene* scene = effectiveScene(engine::Director::get().runningScene());
     bool picture = c.kind == CommandKind::TapPicture;
     engine::Node* node = picture ? findPicture(scene, c.arg) : findText(scene, c.arg);
+    if (!node && c.ifShown) return true;  // nothing to answer: no frame passes either
     if (!node) {
         failure = std::string(picture ? "tap-picture: no visible picture '" : "tap-text: no visible text '") +
                   c.arg + "' in the running scene '" + session_.sceneClass() + "'";
@@ -185,6 +186,9 @@ bool ScenarioRunner::execute(const Command& c, std::string& failure) {
             return false;
         }
         std::string path = dumpPath(c.arg), text = state.dump() + "\n";
+        std::error_code ec;
+        const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+        if (!parent.empty()) std::filesystem::create_directories(parent, ec);
         if (!engine::FileUtils::writeFileAtomic(path, text.data(), text.size())) {
             failure = "dump: cannot write " + path;
             return false;

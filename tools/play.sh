@@ -12,7 +12,8 @@ if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
 fi
 
 shots="$build/play-screenshots"
-# A fresh folder each time: a quick save left by an earlier run would change what the title asks.
+# A fresh folder each time, so the screenshots show what a first run shows (the scenario also
+# copes with a used one).
 rm -rf "$build/play-data"
 rm -rf "$shots"
 echo "play: no display; running the demo scenario headless"

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -47,6 +51,13 @@ TEST(ScenarioParse, EveryCommandAndItsArguments) {
     Command text = one("tap-text 开始 游戏");  // the rest of the line, words joined by one space
     EXPECT_EQ(text.kind, CommandKind::TapText);
     EXPECT_EQ(text.arg, "开始 游戏");
+    EXPECT_FALSE(text.ifShown);
+    Command maybe = one("tap-picture-if-shown Message_NO.png");
+    EXPECT_EQ(maybe.kind, CommandKind::TapPicture);
+    EXPECT_TRUE(maybe.ifShown);
+    EXPECT_EQ(maybe.arg, "Message_NO.png");
+    EXPECT_TRUE(one("tap-text-if-shown 否").ifShown);
+    EXPECT_EQ(one("tap-text-if-shown 否").kind, CommandKind::TapText);
 
     Command until = one("until-scene MenuScene");
     EXPECT_EQ(until.kind, CommandKind::UntilScene);
@@ -117,6 +128,7 @@ TEST(ScenarioParse, ABadLineIsNamedWithItsNumber) {
         {"tap nan 1", "t.scn:1: tap: 'nan' is not a number"},
         {"tap-picture", "t.scn:1: tap-picture: expected 'tap-picture NAME'"},
         {"tap-text \"\"", "t.scn:1: tap-text: the text is empty"},
+        {"tap-text-if-shown", "t.scn:1: tap-text-if-shown: expected 'tap-text-if-shown TEXT'"},
         {"until-scene", "t.scn:1: until-scene: expected 'until-scene CLASS [SECONDS]'"},
         {"until-scene A 0", "t.scn:1: until-scene: '0' is not a number of seconds"},
         {"until-scene A 1 2", "t.scn:1: until-scene: expected"},
@@ -139,9 +151,23 @@ TEST(ScenarioParse, ABadLineIsNamedWithItsNumber) {
     }
 }
 
-TEST(ScenarioParse, AMissingFileIsNamed) {
-    Scenario s;
-    std::string error;
-    EXPECT_FALSE(runner::loadScenario("/nonexistent/x.scn", s, error));
-    EXPECT_EQ(error, "/nonexistent/x.scn: cannot read the scenario file");
+TEST(ScenarioParse, AFileThatCannotBeReadIsRefusedWithItsReason) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("lumen-scn-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "folder.scn");
+    std::ofstream(dir / "plain") << "wait 1\n";
+    struct Case { std::string path, error; };
+    const Case cases[] = {
+        {"/nonexistent/x.scn", "/nonexistent/x.scn: cannot read the scenario file: No such file or directory"},
+        {(dir / "folder.scn").string(), (dir / "folder.scn").string() + ": is a folder, not a scenario file"},
+        {(dir / "plain" / "x.scn").string(),
+         (dir / "plain" / "x.scn").string() + ": cannot read the scenario file: Not a directory"},
+    };
+    for (const Case& c : cases) {
+        Scenario s;
+        std::string error;
+        EXPECT_FALSE(runner::loadScenario(c.path, s, error)) << c.path;
+        EXPECT_EQ(error, c.error);
+    }
+    std::filesystem::remove_all(dir);
 }

@@ -26,6 +26,21 @@ namespace {
 constexpr double kHeadlessFrame = 1.0 / 60;
 constexpr double kLongestFrame = 0.25;  // a stalled window (dragged, debugger) must not leap ahead
 constexpr int kTouchId = 0;
+
+// A file inside the writable folder may be the first thing written there, so its folder is made
+// for it; anywhere else a missing folder is the caller's mistake and is reported by the open.
+bool makeFolderInWritable(const std::string& file, const std::string& writable, std::string& error) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path folder = fs::absolute(file, ec).lexically_normal().parent_path();
+    const fs::path root = fs::absolute(writable, ec).lexically_normal();
+    auto [r, f] = std::mismatch(root.begin(), root.end(), folder.begin(), folder.end());
+    if (r != root.end() && !(std::next(r) == root.end() && r->empty())) return true;  // not inside
+    fs::create_directories(folder, ec);
+    if (!ec) return true;
+    error = file + ": " + ec.message();
+    return false;
+}
 }  // namespace
 
 Session::Session(const Options& options, const GameHooks& hooks)
@@ -37,9 +52,17 @@ bool Session::start(std::string& error) {
     started_ = true;
     engine::initMediaLibraries();
     engine::logbuf::clear();
+
+    const std::string problem = engine::FileUtils::folderProblem(options_.writable);
+    if (!problem.empty()) {
+        error = "cannot use the writable folder " + options_.writable + " (" + problem + ")";
+        return false;
+    }
+    engine::FileUtils::get().setWritablePath(options_.writable);
     if (!options_.trace.empty()) {
-        if (!trace_.open(options_.trace)) {
-            error = "cannot write the trace file " + options_.trace;
+        std::string why;
+        if (!makeFolderInWritable(options_.trace, options_.writable, why) || !trace_.open(options_.trace, why)) {
+            error = "cannot write the trace file " + why;
             return false;
         }
         engine::logbuf::setSink([this](const std::string& line) { trace_.write("log", line); });
@@ -57,24 +80,20 @@ bool Session::start(std::string& error) {
     if (!std::filesystem::is_directory(LUMEN_RESOURCES))
         engine::log("lumen: the default resource folder %s is missing", LUMEN_RESOURCES);
     engine::FileUtils::get().setSearchPaths(search);
-    engine::FileUtils::get().setWritablePath(options_.writable);
-    if (!std::filesystem::is_directory(options_.writable)) {
-        error = "cannot make the writable folder " + options_.writable;
-        return false;
-    }
 
     engine::View::get().setFrameSize({static_cast<float>(options_.frameWidth), static_cast<float>(options_.frameHeight)});
     engine::View::get().setTargetPlatform(options_.platform);
     engine::Clock::get().reset(headless_ ? engine::Clock::Mode::Virtual : engine::Clock::Mode::Wall);
 
+    // The display first: without one there is no game, and no point in probing for sound.
+    display_ = headless_ ? makeHeadlessDisplay(options_.frameWidth, options_.frameHeight, error)
+                         : makeWindowDisplay(options_.frameWidth, options_.frameHeight, error);
+    if (!display_) return false;
+
     std::unique_ptr<engine::AudioEngine> audio;
     if (!headless_) audio = engine::makeMixerAudio();
     if (!audio) audio = std::make_unique<engine::RecordingAudio>();
     engine::setAudioEngine(std::move(audio));
-
-    display_ = headless_ ? makeHeadlessDisplay(options_.frameWidth, options_.frameHeight, error)
-                         : makeWindowDisplay(options_.frameWidth, options_.frameHeight, error);
-    if (!display_) return false;
     display_->setDrawEveryFrame(options_.drawEveryFrame);
     engine::Director::get().setRenderer(display_->renderer());
 

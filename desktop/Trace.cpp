@@ -1,10 +1,17 @@
 #include "Trace.h"
 
+#include <cerrno>
+#include <cstring>
+
 namespace runner {
 
-bool Trace::open(const std::string& path) {
+bool Trace::open(const std::string& path, std::string& error) {
+    errno = 0;
     out_.open(path, std::ios::out | std::ios::trunc);
-    return out_.is_open();
+    if (out_.is_open()) return true;
+    const int err = errno;
+    error = path + ": " + (err ? std::strerror(err) : "cannot be opened");
+    return false;
 }
 
 void Trace::write(const char* kind, const std::string& text) {

@@ -8,7 +8,8 @@ namespace runner {
 
 class Trace {
 public:
-    bool open(const std::string& path);  // false when the file cannot be written
+    // False and the reason ("PATH: the system's error") when the file cannot be written.
+    bool open(const std::string& path, std::string& error);
     bool isOpen() const { return out_.is_open(); }
     // Line breaks inside `text` are written as "\n" so that one event stays one line.
     void write(const char* kind, const std::string& text);

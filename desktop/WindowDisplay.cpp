@@ -2,6 +2,7 @@
 #include <SDL_image.h>
 
 #include "Display.h"
+#include "Log.h"
 #include "Texture.h"
 
 namespace runner {
@@ -20,7 +21,13 @@ public:
     }
 
     bool open(int w, int h, std::string& error) {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        int failed;
+        {
+            // Video drivers that find no display say so on stderr; the reason follows below.
+            engine::QuietStderr quiet;
+            failed = SDL_InitSubSystem(SDL_INIT_VIDEO);
+        }
+        if (failed != 0) {
             error = std::string("cannot open a window (") + SDL_GetError() + "); try --headless";
             return false;
         }

@@ -214,9 +214,36 @@ bool FileUtils::readResource(const std::string& name, std::string& out) const {
 void FileUtils::setWritablePath(const std::string& dir) {
     std::string d = dir;
     while (d.size() > 1 && d.back() == '/') d.pop_back();
-    if (!d.empty() && !makeDirs(d))
-        log("FileUtils: cannot create writable folder %s: %s", d.c_str(), std::strerror(errno));
     writable_ = d;
+}
+
+bool FileUtils::prepareToWrite(const std::string& path) const {
+    if (writable_.empty() || folderOf(path) != writable_) return true;
+    struct stat st;
+    if (::stat(writable_.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return true;
+    if (makeDirs(writable_)) return true;
+    log("FileUtils: cannot create writable folder %s: %s", writable_.c_str(), std::strerror(errno));
+    return false;
+}
+
+std::string FileUtils::folderProblem(const std::string& dir) {
+    if (dir.empty()) return "no folder named";
+    // The nearest part of the path that exists decides: a folder that may be written to, or
+    // the folder itself.
+    std::string at = dir;
+    while (at.size() > 1 && at.back() == '/') at.pop_back();
+    for (;;) {
+        struct stat st;
+        if (::stat(at.c_str(), &st) == 0) {
+            if (!S_ISDIR(st.st_mode)) return at + " is not a folder";
+            if (::access(at.c_str(), W_OK | X_OK) != 0) return at + ": " + std::strerror(errno);
+            return "";
+        }
+        if (errno != ENOENT && errno != ENOTDIR) return at + ": " + std::strerror(errno);
+        const std::string up = folderOf(at);
+        if (up == at) return at + ": " + std::strerror(ENOENT);
+        at = up;
+    }
 }
 
 std::string FileUtils::writableFile(const std::string& name) const {
@@ -248,6 +275,7 @@ bool FileUtils::writeFileAtomic(const std::string& path, const void* data, size_
         log("FileUtils: cannot write %s (%s: %s)", path.c_str(), what, std::strerror(err));
         return false;
     };
+    if (!get().prepareToWrite(path)) return fail("create the folder");
     FILE* f = std::fopen(tmp.c_str(), "wb");
     if (!f) return fail("open");
     const bool written = size == 0 || std::fwrite(data, 1, size, f) == size;

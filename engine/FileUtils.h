@@ -22,8 +22,15 @@ public:
     // The whole file; false (and one log line) when missing or unreadable.
     bool readResource(const std::string& name, std::string& out) const;
 
-    void setWritablePath(const std::string& dir);  // created when missing
+    // Only remembered: the folder is made by the first write into it, so a run that writes
+    // nothing leaves nothing behind.
+    void setWritablePath(const std::string& dir);
     const std::string& writablePath() const { return writable_; }
+    // Call before writing `path`: makes the writable folder when the path lies directly in it
+    // and it is missing. False (and one log line) only when it cannot be made.
+    bool prepareToWrite(const std::string& path) const;
+    // Why `dir` can neither be used nor made as a folder ("" when it can).
+    static std::string folderProblem(const std::string& dir);
     // Path of a plain file name inside the writable folder; "" for a name with a separator
     // or "..", or when there is no writable folder.
     std::string writableFile(const std::string& name) const;
@@ -32,7 +39,7 @@ public:
     static bool readFile(const std::string& path, std::string& out);
     static bool fileExists(const std::string& path);
     // Writes a temporary file beside `path`, flushes it to disk and renames it over `path`,
-    // so a crash never leaves a truncated file.
+    // so a crash never leaves a truncated file. Makes the writable folder as prepareToWrite does.
     static bool writeFileAtomic(const std::string& path, const void* data, size_t size);
     static bool isSafeRelativeName(const std::string& name);
 

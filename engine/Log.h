@@ -19,6 +19,20 @@ void setEcho(bool toStderr);                                 // default true
 void reset();  // no lines, no sink, echo on, no message boxes
 }  // namespace logbuf
 
+// While one lives, what the process writes to stderr is dropped: for library calls that print
+// their own noise (audio and video drivers probing for devices) when their result says all.
+// The log's own lines are dropped too, so log after it has gone.
+class QuietStderr {
+public:
+    QuietStderr();
+    ~QuietStderr();
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    int saved_ = -1;
+};
+
 // The platform message box. Non-blocking here: it logs "MessageBox: <title>: <text>" and is
 // remembered so that tests can read the last one.
 void showMessageBox(const std::string& title, const std::string& text);

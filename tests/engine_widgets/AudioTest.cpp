@@ -169,23 +169,38 @@ class MixerAudioTest : public AudioTest {
 protected:
     void SetUp() override {
         AudioTest::SetUp();
-        const char* old = std::getenv("SDL_AUDIODRIVER");
-        saved_ = old ? old : "";
-        hadDriver_ = old != nullptr;
+        for (Saved& v : saved_) {
+            const char* old = std::getenv(v.name);
+            v.had = old != nullptr;
+            v.value = old ? old : "";
+        }
     }
     void TearDown() override {
-        if (hadDriver_) ::setenv("SDL_AUDIODRIVER", saved_.c_str(), 1);
-        else ::unsetenv("SDL_AUDIODRIVER");
+        for (const Saved& v : saved_) {
+            if (v.had) ::setenv(v.name, v.value.c_str(), 1);
+            else ::unsetenv(v.name);
+        }
         AudioTest::TearDown();
     }
-    std::string saved_;
-    bool hadDriver_ = false;
+    struct Saved { const char* name; bool had = false; std::string value; };
+    Saved saved_[2] = {{"SDL_AUDIODRIVER", false, ""}, {"AUDIODEV", false, ""}};
 };
 
-TEST_F(MixerAudioTest, NoDeviceGivesNull) {
-    ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-    EXPECT_EQ(engine::makeMixerAudio(), nullptr);
-    EXPECT_EQ(logLinesWith("audio: no audio device"), 1u);
+TEST_F(MixerAudioTest, NoDeviceIsOneLogLineAndNoDriverNoise) {
+    // The second driver is real and prints its own complaints about a device it cannot open.
+    const char* drivers[] = {"no-such-driver", "alsa"};
+    ::setenv("AUDIODEV", "lumen-no-such-device", 1);
+    for (const char* driver : drivers) {
+        SCOPED_TRACE(driver);
+        ::setenv("SDL_AUDIODRIVER", driver, 1);
+        engine::logbuf::clear();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(engine::makeMixerAudio(), nullptr);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        ASSERT_EQ(engine::logbuf::lines().size(), 1u);
+        EXPECT_EQ(engine::logbuf::lines()[0].rfind("audio: no audio device, the game runs silent (", 0), 0u)
+            << engine::logbuf::lines()[0];
+    }
 }
 
 TEST_F(MixerAudioTest, PlaysOnTheDummyDevice) {

@@ -103,13 +103,54 @@ TEST_F(FileUtilsTest, MissingResourceIsOneLogLine) {
     EXPECT_EQ(engine::logbuf::lines().size(), 1u);
 }
 
-TEST_F(FileUtilsTest, WritableFolderIsCreatedAndTakesOnlyPlainNames) {
+TEST_F(FileUtilsTest, WritableFolderTakesOnlyPlainNames) {
     EXPECT_EQ(files().writableFile("save.bin"), "") << "no writable folder yet";
-    files().setWritablePath(path("data/nested/deeper"));
-    EXPECT_TRUE(wt::fs::is_directory(path("data/nested/deeper")));
-    EXPECT_EQ(files().writableFile("save.bin"), path("data/nested/deeper") + "/save.bin");
+    files().setWritablePath(path("data") + "/");
+    EXPECT_EQ(files().writableFile("save.bin"), path("data") + "/save.bin");
     for (const char* name : {"a/b", "..", ".", "", "/abs"})
         EXPECT_EQ(files().writableFile(name), "") << name;
+}
+
+TEST_F(FileUtilsTest, TheWritableFolderIsMadeByTheFirstWriteIntoIt) {
+    files().setWritablePath(path("data/nested/deeper"));
+    EXPECT_FALSE(wt::fs::exists(path("data"))) << "naming the folder makes nothing";
+    EXPECT_TRUE(files().prepareToWrite(path("elsewhere/x.sav"))) << "not ours to make";
+    EXPECT_FALSE(wt::fs::exists(path("elsewhere")));
+    const std::string data = "saved";
+    EXPECT_FALSE(FileUtils::writeFileAtomic(path("data/nested/deeper/sub/x.sav"), data.data(), data.size()))
+        << "only the folder itself is made, not folders below it";
+    EXPECT_FALSE(wt::fs::exists(path("data")));
+
+    ASSERT_TRUE(FileUtils::writeFileAtomic(files().writableFile("save.bin"), data.data(), data.size()));
+    EXPECT_EQ(readBack(path("data/nested/deeper/save.bin")), "saved");
+
+    writeFile("blocked", "a file where the folder would go");
+    files().setWritablePath(path("blocked/data"));
+    engine::logbuf::clear();
+    EXPECT_FALSE(files().prepareToWrite(files().writableFile("save.bin")));
+    EXPECT_EQ(logLinesWith("cannot create writable folder " + path("blocked/data")), 1u);
+}
+
+TEST_F(FileUtilsTest, AFolderProblemNamesThePartInTheWay) {
+    writeFile("file", "x");
+    wt::fs::create_directories(path("dir"));
+    struct Case { std::string dir, problem; };
+    const Case cases[] = {
+        {path("dir"), ""},
+        {path("dir/new/deeper"), ""},
+        {path("dir/"), ""},
+        {path("file"), path("file") + " is not a folder"},
+        {path("file/sub"), path("file") + " is not a folder"},
+        {"", "no folder named"},
+        {"relative-and-new", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FileUtils::folderProblem(c.dir), c.problem) << c.dir;
+    EXPECT_FALSE(wt::fs::exists(path("dir/new")));
+    if (::geteuid() != 0) {
+        wt::fs::permissions(path("dir"), wt::fs::perms::owner_read | wt::fs::perms::owner_exec);
+        EXPECT_EQ(FileUtils::folderProblem(path("dir/new")), path("dir") + ": Permission denied");
+        wt::fs::permissions(path("dir"), wt::fs::perms::owner_all);
+    }
 }
 
 TEST_F(FileUtilsTest, AtomicWriteReplacesTheFile) {

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -156,6 +158,15 @@ TEST_F(RunScenario, TheDemoPlaysThroughItsTitle) {
     for (const char* line : {"scene runner::DemoLogo\n", "scene runner::DemoTitle\n", "host Echo hi there\n",
                              "log demo: host Echo hi there\n", "log demo: back, quitting\n"})
         EXPECT_NE(trace.find(line), std::string::npos) << line << " in:\n" << trace;
+}
+
+TEST_F(RunScenario, AnIfShownTapAnswersWhatShowsAndPassesOverWhatDoesNot) {
+    Result r = run("tap-text-if-shown 开始\ntap-picture-if-shown Nothing.png\nexpect demo.starts 0\n"
+                   "until-scene DemoTitle\nwait 1.3\ntap-text-if-shown 开始\nexpect demo.starts 1\n");
+    ASSERT_EQ(r.code, 0) << r.err;
+    Result idle = run("tap-text-if-shown 开始\ntap-picture-if-shown Nothing.png\n");
+    EXPECT_NE(idle.out.find("passed (2 commands, 0.00 simulated seconds)"), std::string::npos)
+        << "nothing shown, so no frame passes:\n" << idle.out;
 }
 
 TEST_F(RunScenario, SimulatedTimeIsCountedInFrames) {
@@ -311,4 +322,87 @@ TEST_F(RunScenario, HeadlessWithoutAScenarioRunsTenSecondsAndEnds) {
                        hooks);
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(frames, 600);
+}
+
+TEST_F(RunScenario, AScenarioThatIsNoFileIsRefusedBeforeTheRun) {
+    fs::create_directories(root_ / "folder.scn");
+    struct Case { fs::path scenario; std::string message; };
+    const Case cases[] = {
+        {root_ / "folder.scn", (root_ / "folder.scn").string() + ": is a folder, not a scenario file"},
+        {root_ / "missing.scn", (root_ / "missing.scn").string() + ": cannot read the scenario file: No such file"},
+    };
+    for (const Case& c : cases) {
+        Result r = runArgs({"lumen", "--resources", (root_ / "res").string(), "--writable", data().string(),
+                            "--scenario", c.scenario.string()},
+                           runner::demoGameHooks());
+        EXPECT_EQ(r.code, 2) << c.scenario;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(r.out.find("scenario passed"), std::string::npos) << r.out;
+    }
+}
+
+TEST_F(RunScenario, TheWritableFolderIsMadeOnlyWhenSomethingIsWritten) {
+    Result r = run("wait 0.5\nexpect-no-file state.json\n");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_FALSE(fs::exists(data()));
+    r = run("dump state.json\ndump more/state.json\n");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(fs::exists(data() / "state.json"));
+    EXPECT_TRUE(fs::exists(data() / "more" / "state.json"));
+
+    // A file in the way is named at the start.
+    fs::remove_all(data());
+    std::ofstream(data()) << "x";
+    r = run("wait 0.1\n");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("lumen: cannot use the writable folder " + data().string() + " (" + data().string() +
+                         " is not a folder)"),
+              std::string::npos)
+        << r.err;
+}
+
+TEST_F(RunScenario, WithoutADisplayAWindowRunSaysSoInOneLineAndLeavesNothing) {
+    struct Env { const char* name; bool had; std::string value; };
+    Env env[] = {{"DISPLAY", false, ""}, {"WAYLAND_DISPLAY", false, ""}, {"SDL_VIDEODRIVER", false, ""}};
+    for (Env& e : env) {
+        const char* v = std::getenv(e.name);
+        e.had = v != nullptr;
+        e.value = v ? v : "";
+        ::unsetenv(e.name);
+    }
+    Result r = runArgs({"lumen", "--resources", (root_ / "res").string(), "--writable", data().string()},
+                       runner::demoGameHooks());
+    for (const Env& e : env)
+        if (e.had) ::setenv(e.name, e.value.c_str(), 1);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err.rfind("lumen: ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find("try --headless\n"), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_FALSE(fs::exists(data()));
+}
+
+TEST_F(RunScenario, ATraceThatCannotBeWrittenSaysWhyAndOneInTheWritableFolderIsWritten) {
+    const std::string away = (root_ / "nowhere" / "trace.txt").string();
+    Result r = run("wait 0.1\n", runner::demoGameHooks(), {"--trace", away});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("lumen: cannot write the trace file " + away + ": No such file or directory"),
+              std::string::npos)
+        << r.err;
+    EXPECT_FALSE(fs::exists(root_ / "nowhere"));
+
+    for (const fs::path& inside : {data() / "trace.txt", data() / "logs" / "trace.txt"}) {
+        fs::remove_all(data());
+        r = run("until-scene DemoTitle\n", runner::demoGameHooks(), {"--trace", inside.string()});
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_NE(readAll(inside).find("scene runner::DemoTitle\n"), std::string::npos) << inside;
+    }
+}
+
+TEST_F(RunScenario, ADumpIsValidUtf8WhateverBytesTheGameHolds) {
+    runner::GameHooks hooks = runner::demoGameHooks();
+    hooks.dumpState = [] { return std::string("{\"record\":{\"name\":\"\xD6\xD0\xCE\xC4\",\"ok\":\"中\"}}"); };
+    Result r = run("dump s.json\nexpect record.name \xD6\xD0\xCE\xC4\n", hooks);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(readAll(data() / "s.json"),
+              "{\"record\":{\"name\":\"\\u00d6\\u00d0\\u00ce\\u00c4\",\"ok\":\"中\"},\"scene\":\"runner::DemoLogo\"}\n");
 }

@@ -130,11 +130,13 @@ bool parseOptions(const std::vector<std::string>& args, Options& out, std::strin
 std::string usageText() {
     return R"(usage: lumen [options]
 
-Runs the game in a window (mouse = touch, Esc = Back), or headless with a virtual clock.
+Runs the game in a window (mouse = touch, Esc = Back; Back at the title quits), or headless
+with a virtual clock. Without a sound device the window runs silent.
 
   --resources DIR    resource folder searched before the built-in one (repeatable;
                      earlier folders win)
-  --writable DIR     writable folder for saves and screenshots (default: ./lumen-data)
+  --writable DIR     writable folder for saves and screenshots (default: ./lumen-data),
+                     made when the first file is written to it
   --platform N       target platform code: 3 (default), 4 or 5
   --frame WxH        physical screen size in pixels (default 480x320)
   --headless         no window, no audio device, virtual clock; without a scenario it
@@ -147,7 +149,8 @@ Runs the game in a window (mouse = touch, Esc = Back), or headless with a virtua
                      and results (drawing changes no state). For timing the drawing, or to
                      rule drawing out when a headless run misbehaves
   --seed N           seed of the game's random generator
-  --trace FILE       write scene switches, host calls and log lines, one per line
+  --trace FILE       write scene switches, host calls and log lines, one per line (a
+                     folder inside the writable folder is made for it)
   --screenshots DIR  where `screenshot FILE` writes relative names (default: the writable
                      folder)
   --help             this text

@@ -15,11 +15,18 @@ public:
     // texture; clears to transparent first unless `keep`.
     void render(Node* node, const Rect& area, bool keep = false);
     Texture* texture() const { return tex_; }  // null when the renderer could not be made
+    // Written whole or not at all (see savePng).
     bool saveToPng(const std::string& path) const;
 
 private:
     Ptr<Texture> tex_;
 };
+
+// Encodes the picture as PNG in memory, then writes it through FileUtils::writeFileAtomic: a
+// full disk or a kill leaves the old file, never a truncated one. False (and one log line)
+// when nothing was written.
+bool savePng(const Texture* texture, const std::string& path);
+bool encodePng(const Texture* texture, std::string& out);
 
 // The running scene as the window shows it, at frame size.
 Ptr<Texture> captureScreen();

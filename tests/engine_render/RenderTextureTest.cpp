@@ -1,5 +1,7 @@
 // Drawing nodes into pictures: with the director's renderer borrowed as a render target, and
 // straight into the picture when there is no renderer at all.
+#include <fstream>
+#include <iterator>
 #include <memory>
 
 #include "RenderTestEnv.h"
@@ -194,6 +196,39 @@ TEST_F(RenderTextureTest, RejectsImpossibleSizes) {
     t->render(quadAt({0, 0}), Rect(0, 0, 16, 16));  // harmless
     EXPECT_FALSE(t->saveToPng(path("never.png")));
     EXPECT_FALSE(std::filesystem::exists(path("never.png")));
+}
+
+// A write that cannot finish (its temporary blocked by a folder, or the disk full) must keep
+// the picture that was there and report it; a finished one leaves no temporary behind.
+TEST_F(RenderTextureTest, SavingIsWholeOrNothing) {
+    Ptr<RenderTexture> t = RenderTexture::create(8, 8);
+    t->render(quadAt({0, 0}, 8), Rect(0, 0, 8, 8));
+    const std::string file = path("thumb.png");
+    const std::string tmp = file + ".tmp-" + std::to_string(getpid());
+    enum class Block { None, Folder, FullDisk };
+    for (Block block : {Block::Folder, Block::FullDisk, Block::None}) {
+        SCOPED_TRACE(static_cast<int>(block));
+        writeFile("thumb.png", "the old picture");
+        if (block == Block::Folder) std::filesystem::create_directory(tmp);
+        if (block == Block::FullDisk) std::filesystem::create_symlink("/dev/full", tmp);
+        const bool saved = t->saveToPng(file);
+        std::error_code ec;
+        std::filesystem::remove(tmp, ec);
+        std::ifstream in(file, std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        if (block != Block::None) {
+            EXPECT_FALSE(saved);
+            EXPECT_EQ(bytes, "the old picture");
+            continue;
+        }
+        EXPECT_TRUE(saved);
+        SDL_Surface* loaded = IMG_Load(file.c_str());
+        ASSERT_NE(loaded, nullptr) << IMG_GetError();
+        EXPECT_EQ(loaded->w, 8);
+        SDL_FreeSurface(loaded);
+        for (const auto& entry : std::filesystem::directory_iterator(root_))
+            EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
+    }
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <vector>
 
 #include "Audio.h"
 #include "Clock.h"
@@ -153,7 +155,7 @@ size_t GameData::ReadRecord(const std::string& name, void* data, size_t size) {
     return n;
 }
 
-void GameData::SaveData() { WriteRecord(SlotFileName(slot), record_.get(), sizeof(Data_Base)); }
+bool GameData::SaveData() { return WriteRecord(SlotFileName(slot), record_.get(), sizeof(Data_Base)); }
 
 void GameData::LoadData() {
     Data_Base::InitNew(*record_);
@@ -163,7 +165,7 @@ void GameData::LoadData() {
     if (record_->chapter == -2) loadedAtHome = 1;
 }
 
-void GameData::QuickSave() { WriteRecord(QuickFileName(), record_.get(), sizeof(Data_Base)); }
+bool GameData::QuickSave() { return WriteRecord(QuickFileName(), record_.get(), sizeof(Data_Base)); }
 
 void GameData::QuickLoad() {
     Data_Base::InitNew(*record_);
@@ -171,11 +173,13 @@ void GameData::QuickLoad() {
     TerminateRecordTexts(*record_);
 }
 
-void GameData::TurnSave() {
+bool GameData::TurnSave() {
     std::string path = engine::FileUtils::get().writableFile(TurnFileName());
-    if (path.empty()) return;
+    if (path.empty()) return false;
     record_->playthrough += 1;
-    if (!engine::FileUtils::writeFileAtomic(path, record_.get(), sizeof(Data_Base))) record_->playthrough -= 1;
+    if (engine::FileUtils::writeFileAtomic(path, record_.get(), sizeof(Data_Base))) return true;
+    record_->playthrough -= 1;
+    return false;
 }
 
 void GameData::TurnLoad() {
@@ -205,9 +209,47 @@ bool GameData::IsTurnData() {
     return true;
 }
 
-void GameData::SaveDataFile() { WriteRecord(SettingsFileName(), settings_.get(), sizeof(Data_Setting)); }
+bool GameData::SaveDataFile() { return WriteRecord(SettingsFileName(), settings_.get(), sizeof(Data_Setting)); }
+
+namespace {
+// `text` is `prefix`, one or more digits, then `suffix`.
+bool IsNumbered(const std::string& text, const char* prefix, const char* suffix) {
+    const size_t p = std::strlen(prefix), s = std::strlen(suffix);
+    if (text.size() <= p + s || text.compare(0, p, prefix) != 0 || text.compare(text.size() - s, s, suffix) != 0)
+        return false;
+    for (size_t i = p; i < text.size() - s; ++i)
+        if (text[i] < '0' || text[i] > '9') return false;
+    return true;
+}
+}  // namespace
+
+bool GameData::IsOwnFileName(const std::string& name) {
+    return name == QuickFileName() || name == TurnFileName() || name == SettingsFileName() ||
+           name == "GameScreen.png" || IsNumbered(name, "GameLumen", ".dat") || IsNumbered(name, "GameData", ".png");
+}
+
+int GameData::SweepTemporaries() {
+    const std::string& folder = engine::FileUtils::get().writablePath();
+    if (folder.empty()) return 0;
+    std::error_code ec;
+    std::vector<std::filesystem::path> stale;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        const size_t mark = name.rfind(".tmp-");
+        if (mark == std::string::npos || !IsNumbered(name.substr(mark), ".tmp-", "")) continue;
+        if (!IsOwnFileName(name.substr(0, mark))) continue;
+        std::error_code kind;
+        if (it->symlink_status(kind).type() == std::filesystem::file_type::regular) stale.push_back(it->path());
+    }
+    int removed = 0;
+    for (const auto& path : stale)
+        if (std::filesystem::remove(path, ec)) ++removed;
+    if (removed) engine::log("GameData: removed %d unfinished temporary files", removed);
+    return removed;
+}
 
 void GameData::LoadDataFile() {
+    SweepTemporaries();
     if (ReadRecord(SettingsFileName(), settings_.get(), sizeof(Data_Setting)) == static_cast<size_t>(-1)) return;
     TerminateSettingTexts(*settings_);
     settings_->version = 110;

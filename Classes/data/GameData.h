@@ -26,15 +26,23 @@ public:
     void SetCycleEvent();   // events made repeatable again after a slot was loaded
 
     // --- save files ---
-    void SaveData();
+    // The writes report whether the whole file reached the disk; a failed one leaves the old
+    // file in place.
+    bool SaveData();
     void LoadData();
-    void QuickSave();
+    bool QuickSave();
     void QuickLoad();
-    void TurnSave();
+    bool TurnSave();
     void TurnLoad();
     bool IsTurnData();
-    void SaveDataFile();
+    bool SaveDataFile();
+    // Also sweeps the temporaries that writes cut short by a kill left behind: it runs once at
+    // start, before anything is written.
     void LoadDataFile();
+    // Removes "<own file>.tmp-<pid>" files from the writable folder; returns how many.
+    static int SweepTemporaries();
+    // Whether `name` is one of the files the game writes (saves, settings, thumbnails, photo).
+    static bool IsOwnFileName(const std::string& name);
     static std::string SlotFileName(int slot);  // "GameLumen%d.dat"
     static const char* QuickFileName();         // "LumenQuick.dat"
     static const char* TurnFileName();          // "LumenTurn.dat"

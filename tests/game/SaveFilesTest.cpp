@@ -1,5 +1,6 @@
 // Slot, quick-save, carry-over and settings files in the writable folder.
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -11,7 +12,9 @@ std::string ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
+// The writable folder is made by the game's first write; a file put there before needs it too.
 void WriteAll(const std::string& path, const void* data, size_t size) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     std::ofstream out(path, std::ios::binary);
     out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
 }
@@ -177,4 +180,39 @@ TEST_F(SaveFiles, AnInterruptedWriteLeavesTheOldSaveIntact) {
     d->record()->chapter = 6;
     d->QuickSave();
     EXPECT_EQ(ReadAll(WritablePath("LumenQuick.dat")), before);
+}
+
+// Writes cut short by a kill leave "<file>.tmp-<pid>" behind; the start sweeps only those of
+// the game's own files.
+TEST_F(SaveFiles, StartSweepsTheTemporariesOfOwnFilesOnly) {
+    struct Case { const char* name; bool swept; };
+    const Case cases[] = {
+        {"LumenQuick.dat.tmp-123", true},    {"GameLumen1.dat.tmp-9", true},   {"GameLumen20.dat.tmp-4", true},
+        {"GameLumenFile.dat.tmp-5", true},   {"LumenTurn.dat.tmp-77", true},   {"GameData2.png.tmp-31", true},
+        {"GameScreen.png.tmp-8", true},      {"LumenQuick.dat", false},        {"LumenQuick.dat.tmp-", false},
+        {"LumenQuick.dat.tmp-12x", false},   {"GameLumenX.dat.tmp-1", false},  {"notes.txt.tmp-12", false},
+        {"GameData.png.tmp-3", false},       {"xLumenQuick.dat.tmp-3", false},
+    };
+    for (const Case& c : cases) WriteAll(WritablePath(c.name), "x", 1);
+    std::filesystem::create_directory(WritablePath("GameLumen2.dat.tmp-6"));  // not a file of ours
+    GameData::SharedGameData()->LoadDataFile();
+    for (const Case& c : cases) EXPECT_EQ(WritableExists(c.name), !c.swept) << c.name;
+    EXPECT_TRUE(WritableExists("GameLumen2.dat.tmp-6"));
+}
+
+TEST_F(SaveFiles, WritesReportWhetherTheyReachedTheDisk) {
+    GameData* d = GameData::SharedGameData();
+    const std::string pid = std::to_string(getpid());
+    std::filesystem::create_directories(root_ / "data");
+    for (const char* name : {"GameLumen1.dat", "LumenQuick.dat", "LumenTurn.dat", "GameLumenFile.dat"})
+        std::filesystem::create_symlink("/dev/full", WritablePath(std::string(name) + ".tmp-" + pid));
+    EXPECT_FALSE(d->SaveData());
+    EXPECT_FALSE(d->QuickSave());
+    EXPECT_FALSE(d->TurnSave());
+    EXPECT_EQ(d->record()->playthrough, 1) << "a failed carry-over keeps the playthrough";
+    EXPECT_FALSE(d->SaveDataFile());
+    for (const char* name : {"GameLumen1.dat", "LumenQuick.dat", "LumenTurn.dat", "GameLumenFile.dat"})
+        EXPECT_FALSE(WritableExists(name)) << name;
+    EXPECT_TRUE(d->SaveData());
+    EXPECT_TRUE(d->SaveDataFile());
 }

@@ -320,7 +320,7 @@ void GameScene::ScreenShot() {
     Ptr<engine::Texture> screen = engine::captureScreen();
     GameSave::Share()->ScreenShotEnd();
     std::string path = engine::FileUtils::get().writableFile("GameScreen.png");
-    bool ok = screen && !path.empty() && screen->saveToPng(path);
+    bool ok = screen && engine::savePng(screen.get(), path);
     engine::log("screenshot GameScreen.png %s", ok ? "saved" : "not saved");
 }
 

@@ -61,8 +61,13 @@ const char* GameSave::QuestionText(int id) {
         "这是了解少女秘密的好机会，你确定不参加?",
         "是否继续之前的游戏?",
     };
+    if (id == kSaveFailedMessage) return "存档失败";
     return id >= 1 && id <= 13 ? kTexts[id] : "";
 }
+
+namespace {
+bool IsOkOnly(int id) { return id == 5 || id == 7 || id == GameSave::kSaveFailedMessage; }
+}  // namespace
 
 GameSave* GameSave::Share() {
     if (!g_save) g_save = std::make_unique<GameSave>();
@@ -131,13 +136,14 @@ void GameSave::InitData(GameScene* target) {
                 MakeLabel(Data()->fontName, 16, Pos(110, 55), kNumberTag, item, black);
                 MakeLabel(Data()->fontName, 12, Pos(160, 43), kDateTag, item, black);
                 MakeLabel(Data()->fontName, 12, Pos(160, 21), kSavedAtTag, item, black);
-                RefreshSlot(s);
             }
             slots->SetMenuItemImage("Data_Back.png", "Data_Back1.png",
                                     [](engine::MenuItem* i) { GameSave::Share()->DataBack(i); },
                                     {bg->contentSize().width - Data()->CountDevicePos(110.0f), Data()->CountDevicePos(6.0f)},
                                     {0, 0}, kBackTag);
             bg->addChild(slots, 3, kSlotMenuTag);
+            // Slots are found through the screen, so they can be filled only once it holds them.
+            for (int s = 1; s <= kSlots; ++s) RefreshSlot(s);
         }
 
         engine::Ptr<GameMenu> camera = GameMenu::node(0);
@@ -254,7 +260,7 @@ void GameSave::SetMessageBox(int id) {
     if (id == 6) std::snprintf(text, sizeof text, QuestionText(6), Data()->record()->playthrough);
     else std::snprintf(text, sizeof text, "%s", QuestionText(id));
     if (auto* label = dynamic_cast<engine::Label*>(messageBox->getChildByTag(kBoxLabelTag))) label->setString(text);
-    SetOkOnly(id == 5 || id == 7);
+    SetOkOnly(IsOkOnly(id));
 }
 
 bool GameSave::IsShowData() const {
@@ -265,7 +271,7 @@ void GameSave::CallMessage(engine::MenuItem* item) {
     if (messageBox) messageBox->setVisible(false);
     const int id = messageId;
     messageId = 0;
-    if (id == 5 || id == 7) SetOkOnly(false);
+    if (IsOkOnly(id)) SetOkOnly(false);
     const bool yes = item && item->tag() == kYesTag;
     GameData* data = Data();
     SceneManager* manager = SceneManager::SharedSceneManager();
@@ -371,26 +377,68 @@ void GameSave::DataOperate(engine::MenuItem* item) {
     }
 }
 
-void GameSave::SaveSlot(int slot) {
-    if (slot < 1 || slot > 20) return;
+namespace {
+
+// A file of the writable folder as it was before a save began, to put back when a later step
+// of the save fails.
+struct FileBefore {
+    explicit FileBefore(const std::string& name) : path(engine::FileUtils::get().writableFile(name)) {
+        existed = !path.empty() && engine::FileUtils::readFile(path, bytes);
+    }
+    void PutBack() const {
+        if (path.empty()) return;
+        if (existed) engine::FileUtils::writeFileAtomic(path, bytes.data(), bytes.size());
+        else std::remove(path.c_str());
+    }
+    std::string path, bytes;
+    bool existed = false;
+};
+
+}  // namespace
+
+// The record and the thumbnail go first, the settings that point at them last: a kill or a
+// full disk at any step leaves a slot the settings describe truly.
+bool GameSave::SaveSlot(int slot) {
+    if (slot < 1 || slot > 20) return false;
     GameData* data = Data();
+    const int previousSlot = data->slot;
     data->slot = slot;
     char name[32];
     std::snprintf(name, sizeof name, "GameData%d", slot);
-    if (scene && pendingThumbnail) scene->ScreenShot(pendingThumbnail, name);
-    Data_Setting* s = data->settings();
-    const Data_Base* r = data->record();
-    s->slotUsed[slot - 1] = 1;
-    s->slotYear[slot - 1] = static_cast<uint32_t>(r->year);
-    s->slotMonth[slot - 1] = static_cast<uint32_t>(r->month);
-    s->slotDay[slot - 1] = static_cast<uint32_t>(r->day);
-    s->slotWeekday[slot - 1] = static_cast<uint32_t>(r->weekday);
-    s->slotTimeSlot[slot - 1] = static_cast<uint32_t>(r->timeSlot);
-    CopyText(s->slotSavedAt[slot - 1], scene ? scene->GetSystemTimeInfo() : std::string());
-    s->newestSlot = static_cast<uint32_t>(slot);
-    data->SaveDataFile();
-    data->SaveData();
+    const FileBefore record(GameData::SlotFileName(slot));
+    const FileBefore thumbnail(std::string(name) + ".png");
+
+    bool ok = data->SaveData();
+    if (ok && scene && pendingThumbnail) {
+        ok = scene->ScreenShot(pendingThumbnail, name);
+        if (!ok) record.PutBack();
+    }
+    if (ok) {
+        Data_Setting* s = data->settings();
+        const Data_Setting before = *s;
+        const Data_Base* r = data->record();
+        s->slotUsed[slot - 1] = 1;
+        s->slotYear[slot - 1] = static_cast<uint32_t>(r->year);
+        s->slotMonth[slot - 1] = static_cast<uint32_t>(r->month);
+        s->slotDay[slot - 1] = static_cast<uint32_t>(r->day);
+        s->slotWeekday[slot - 1] = static_cast<uint32_t>(r->weekday);
+        s->slotTimeSlot[slot - 1] = static_cast<uint32_t>(r->timeSlot);
+        CopyText(s->slotSavedAt[slot - 1], scene ? scene->GetSystemTimeInfo() : std::string());
+        s->newestSlot = static_cast<uint32_t>(slot);
+        ok = data->SaveDataFile();
+        if (!ok) {
+            *s = before;
+            record.PutBack();
+            thumbnail.PutBack();
+        }
+    }
+    if (!ok) {
+        data->slot = previousSlot;
+        SetMessageBox(kSaveFailedMessage);
+        return false;
+    }
     RefreshSlot(slot);
+    return true;
 }
 
 // After a record was loaded: open the scene its `chapter` names. A story chapter reopens at the
@@ -416,17 +464,18 @@ void GameSave::RouteLoaded(bool fromQuickSave) {
         const int line = r->textLine;
         const std::string background = r->backgroundPicture, role = r->rolePicture, music = r->musicFile;
         manager->GoMain();
-        if (line == -1) return;
         auto restorePictures = [&] {
             GamePic::Share()->ChangeBG(background.c_str());
             GamePic::Share()->ChangeRole(role.c_str());
             GameMusic::Share()->PlayMusic(music.c_str());
         };
         if (fromQuickSave) {
+            if (line == -1) return;
             restorePictures();
             GameDialogue::Share()->GotoText(line);
         } else {
-            GameDialogue::Share()->GotoText(line);
+            // A slot's stage comes back even when there is no line to reopen.
+            if (line != -1) GameDialogue::Share()->GotoText(line);
             restorePictures();
         }
     }

@@ -34,7 +34,9 @@ public:
     void IsScreenShot(bool flag);
     bool IsBeginScreenShot() const { return screenShotRunning != 0; }
 
-    // The question texts; "" outside 1..13.
+    // Told when a save into a slot did not reach the disk (OK only).
+    static constexpr int kSaveFailedMessage = 20;
+    // The question texts; "" for ids that have none.
     static const char* QuestionText(int id);
 
     engine::Node* saveScreen = nullptr;
@@ -53,7 +55,9 @@ public:
     GameSave();
 
 private:
-    void SaveSlot(int slot);
+    // Whether the slot now holds the save; on failure the files, the settings and the screen
+    // are as they were and the player is told.
+    bool SaveSlot(int slot);
     void LoadSlot(int slot);
     void RefreshSlot(int slot);
     void OpenScreen(int mode);

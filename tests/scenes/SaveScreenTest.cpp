@@ -1,9 +1,15 @@
 // The save/load screen and the numbered message box, over a scene of their own.
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
 #include "GameDialogue.h"
+#include "GamePic.h"
 #include "GameSave.h"
 #include "HomeScene.h"
 #include "MainScene.h"
 #include "SceneTestEnv.h"
+#include "TextField.h"
 
 namespace {
 
@@ -39,6 +45,20 @@ protected:
     std::string BoxText() {
         return dynamic_cast<engine::Label*>(save->messageBox->getChildByTag(1))->string();
     }
+    std::string SlotText(int slot, int tag) {
+        auto* label = dynamic_cast<engine::Label*>(SlotItem(slot)->getChildByTag(tag));
+        return label && label->isVisible() ? label->string() : "(hidden)";
+    }
+    std::string Bytes(const std::string& name) {
+        std::ifstream in(WritablePath(name), std::ios::binary);
+        return in ? std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()} : "(none)";
+    }
+    // Saves into `slot` from the save screen, answering YES when it is used.
+    void SaveInto(int slot) {
+        save->SaveGame();
+        TapNode(SlotItem(slot));
+        if (save->messageId == 1) Answer(true);
+    }
     engine::Ptr<engine::Scene> root;
     engine::Ptr<BoxScene> scene;
     GameSave* save = nullptr;
@@ -48,7 +68,8 @@ TEST_F(SaveScreenTest, QuestionsShowTheirTextsAndButtons) {
     struct Case { int id; const char* text; bool okOnly; };
     GameData::SharedGameData()->record()->playthrough = 3;
     const Case cases[] = {{1, "覆盖当前存档?", false}, {5, "金币不足！", true}, {6, "开始3周目游戏，部分数据将会保留", false},
-                          {7, "金币不足！", true}, {13, "是否继续之前的游戏?", false}};
+                          {7, "金币不足！", true}, {13, "是否继续之前的游戏?", false},
+                          {GameSave::kSaveFailedMessage, "存档失败", true}};
     for (const Case& c : cases) {
         save->SetMessageBox(c.id);
         EXPECT_TRUE(save->messageBox->isVisible());
@@ -204,6 +225,149 @@ TEST_F(SaveScreenTest, ThePhotoHidesTheInterfaceAndSavesTheWindow) {
     EXPECT_EQ(save->cameraFrame->numberOfRunningActions(), 1u);
     RunFrames(125);
     EXPECT_FALSE(save->cameraFrame->isVisible()) << "the flash fades out in 2 s and hides";
+}
+
+// What an earlier run left in the writable folder shows as soon as a scene builds the screen.
+TEST_F(SaveScreenTest, AScreenBuiltOverAnEarlierRunShowsItsSlots) {
+    Data_Setting settings;
+    Data_Setting::InitNew(settings);
+    settings.slotUsed[0] = 1;
+    settings.slotMonth[0] = 6;
+    settings.slotDay[0] = 12;
+    settings.slotWeekday[0] = 3;
+    CopyText(settings.slotSavedAt[0], "15 06/12 10:30");
+    settings.newestSlot = 1;
+    std::filesystem::create_directories(root_ / "data");
+    std::ofstream(WritablePath("GameLumenFile.dat"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(&settings), sizeof settings);
+    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, 80, 60, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_EQ(IMG_SavePNG(picture, WritablePath("GameData1.png").c_str()), 0);
+    SDL_FreeSurface(picture);
+
+    // A new run: the game data reads the settings at start, then a scene builds the screen.
+    GameData::DestroySharedGameData();
+    GameData::SharedGameData()->LoadDataFile();
+    auto again = engine::make<BoxScene>();
+    ASSERT_TRUE(again->init());
+    root->addChild(again);
+    save->InitData(again.get());
+    save->LoadGame();
+
+    auto* thumb = dynamic_cast<engine::Sprite*>(SlotItem(1)->getChildByTag(1));
+    ASSERT_NE(thumb, nullptr) << "slot 1 shows its thumbnail";
+    EXPECT_EQ(thumb->contentSize(), engine::Size(80, 60));
+    EXPECT_EQ(SlotText(1, 2), "1");
+    EXPECT_EQ(SlotText(1, 3), "6月12日 星期三(水) ");
+    EXPECT_EQ(SlotText(1, 4), "15 06/12 10:30");
+    EXPECT_NE(SlotItem(1)->getChildByTag(101), nullptr) << "the new marker";
+    EXPECT_EQ(dynamic_cast<engine::Sprite*>(SlotItem(2)->getChildByTag(1)), nullptr);
+    EXPECT_EQ(SlotText(2, 2), "2");
+    EXPECT_EQ(SlotText(2, 3), "(hidden)");
+    EXPECT_EQ(SlotText(2, 4), "(hidden)");
+}
+
+// A story slot reopens with its stage even when it has no line to restore; the quick save
+// restores the stage only together with a line.
+TEST_F(SaveScreenTest, ASlotWithoutALineStillRestoresItsStage) {
+    for (bool fromSlot : {true, false}) {
+        SCOPED_TRACE(fromSlot ? "slot" : "quick save");
+        GameData* d = GameData::SharedGameData();
+        d->CleanData();
+        Data_Base* r = d->record();
+        r->chapter = 199;
+        r->textLine = -1;
+        CopyText(r->backgroundPicture, "Street");
+        CopyText(r->rolePicture, "Yugiri3(240_0)");
+        CopyText(r->musicFile, "4");
+        if (fromSlot) {
+            SaveInto(1);
+            save->DataBack(nullptr);
+            d->CleanData();
+            save->LoadGame();
+            TapNode(SlotItem(1));
+            ASSERT_EQ(save->messageId, 2);
+            Answer(true);
+        } else {
+            d->QuickSave();
+            d->CleanData();
+            save->QuickLoad();
+        }
+        ASSERT_NE(RunUntil<MainScene>(5), nullptr);
+        GamePic* pic = GamePic::Share();
+        EXPECT_EQ(pic->backgrounds.count("Street"), fromSlot ? 1u : 0u);
+        EXPECT_EQ(pic->characters.count("Yugiri3"), fromSlot ? 1u : 0u);
+        EXPECT_EQ(engine::recordingAudio()->currentMusic() == "Music4.ogg", fromSlot)
+            << engine::recordingAudio()->currentMusic();
+        // Back to a scene of the test's own for the next round.
+        scene = engine::make<BoxScene>();
+        ASSERT_TRUE(scene->init());
+        root = engine::Scene::create();
+        root->addChild(scene);
+        engine::Director::get().replaceScene(root);
+        RunFrames(2);
+        save->Clean();
+        save->InitData(scene.get());
+    }
+}
+
+// A save that does not reach the disk (its temporary blocked, or the disk full) at any of its
+// three writes leaves the files, the settings and the slot as they were and says so.
+TEST_F(SaveScreenTest, AFailedSaveChangesNothingAndTellsThePlayer) {
+    struct Case { const char* file; bool diskFull; int slot; };
+    const Case cases[] = {{"GameLumen1.dat", false, 1},   {"GameData1.png", true, 1},  {"GameLumenFile.dat", true, 1},
+                          {"GameLumenFile.dat", false, 1}, {"GameLumen2.dat", true, 2}, {"GameData2.png", false, 2},
+                          {"GameLumenFile.dat", true, 2}};
+    GameData* d = GameData::SharedGameData();
+    WritePicture("Blot.png", 480, 320, {20, 200, 40, 255});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + (c.diskFull ? " on a full disk" : " blocked") + " slot " +
+                     std::to_string(c.slot));
+        d->record()->month = 6;
+        d->record()->day = 12;
+        SaveInto(1);
+        save->DataBack(nullptr);
+        std::filesystem::remove(WritablePath("GameLumen2.dat"));
+        std::filesystem::remove(WritablePath("GameData2.png"));
+        d->settings()->slotUsed[1] = 0;
+        ASSERT_TRUE(d->SaveDataFile());
+        const Data_Setting settingsBefore = *d->settings();
+        const std::string files[] = {"GameLumen1.dat", "GameData1.png", "GameLumenFile.dat", "GameLumen2.dat",
+                                     "GameData2.png"};
+        std::vector<std::string> before;
+        for (const std::string& f : files) before.push_back(Bytes(f));
+        const std::string dateBefore = SlotText(c.slot, 3);
+
+        // Something new on the screen, so that a new thumbnail differs from the old one.
+        engine::Ptr<engine::Sprite> blot = scene->AddSprite("Blot.png", scene.get(), 1, 77, {240, 160});
+        d->record()->month = 7;
+        const std::string tmp = WritablePath(std::string(c.file) + ".tmp-" + std::to_string(getpid()));
+        if (c.diskFull) std::filesystem::create_symlink("/dev/full", tmp);
+        else std::filesystem::create_directory(tmp);
+        SaveInto(c.slot);
+        std::filesystem::remove(tmp);
+        blot->removeFromParent();
+
+        EXPECT_EQ(save->messageId, GameSave::kSaveFailedMessage);
+        EXPECT_EQ(BoxText(), "存档失败");
+        EXPECT_FALSE(BoxButton(1)->isVisible()) << "OK only";
+        EXPECT_EQ(std::memcmp(d->settings(), &settingsBefore, sizeof settingsBefore), 0);
+        for (size_t i = 0; i < std::size(files); ++i) EXPECT_EQ(Bytes(files[i]), before[i]) << files[i];
+        EXPECT_EQ(SlotText(c.slot, 3), dateBefore);
+        EXPECT_NE(SlotItem(1)->getChildByTag(101), nullptr) << "the new marker stays on slot 1";
+        EXPECT_EQ(SlotItem(2)->getChildByTag(101), nullptr);
+        scene->calls.clear();
+        Answer(false);
+        EXPECT_FALSE(save->messageBox->isVisible());
+        EXPECT_TRUE(scene->calls.empty());
+        EXPECT_TRUE(BoxButton(1)->isVisible()) << "YES/NO again for the next question";
+        save->DataBack(nullptr);
+    }
+    // With the disk writable again the same save goes through.
+    SaveInto(2);
+    EXPECT_EQ(save->messageId, 0);
+    EXPECT_EQ(d->settings()->slotUsed[1], 1u);
+    EXPECT_EQ(d->settings()->slotMonth[1], 7u);
+    EXPECT_NE(SlotItem(2)->getChildByTag(101), nullptr);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "Action.h"
 #include "Animation.h"
+#include "Saturate.h"
 #include "Sprite.h"
 
 namespace engine {
@@ -250,7 +251,8 @@ public:
             return;
         }
         const double delay = anim_->delayPerUnit();
-        long i = delay > 0 ? long(std::floor(elapsed_ / delay + kTimeEpsilon)) : long(frames.size()) - 1;
+        // A tiny delay puts the frame number past any integer.
+        long i = delay > 0 ? saturate<long>(std::floor(elapsed_ / delay + kTimeEpsilon)) : long(frames.size()) - 1;
         if (t >= 1) i = long(frames.size()) - 1;
         i = std::clamp(i, 0L, long(frames.size()) - 1);
         if (i != shown_) {

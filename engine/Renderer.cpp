@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Saturate.h"
 #include "SoftwareBlit.h"
 #include "Texture.h"
 
@@ -12,10 +13,16 @@ namespace engine {
 
 namespace {
 
+// Pixels this far out lie off any target; held there, an edge, the size between two edges and
+// SDL's own sums of position and size all stay inside an int.
+constexpr float kPixelLimit = float(1 << 29);
+
+int pixel(float v) { return saturateRound(std::clamp(v, -kPixelLimit, kPixelLimit)); }
+
 // Rounding both edges (not origin + size) keeps neighbouring quads free of seams.
 SDL_Rect pixelRect(float x0, float y0, float x1, float y1) {
-    int l = int(std::lround(std::min(x0, x1))), r = int(std::lround(std::max(x0, x1)));
-    int t = int(std::lround(std::min(y0, y1))), b = int(std::lround(std::max(y0, y1)));
+    int l = pixel(std::min(x0, x1)), r = pixel(std::max(x0, x1));
+    int t = pixel(std::min(y0, y1)), b = pixel(std::max(y0, y1));
     return {l, t, r - l, b - t};
 }
 

@@ -15,6 +15,7 @@
 #include "GameSave.h"
 #include "GameScene.h"
 #include "Log.h"
+#include "Saturate.h"
 #include "SceneManager.h"
 #include "ScriptText.h"
 #include "TextField.h"
@@ -47,9 +48,10 @@ void SetNormalPicture(engine::MenuItemSprite* item, const char* name) {
     sprite->setPictureName(name);
 }
 
+// Gold is a float: host calls and saves can hold more than an int does.
 std::string GoldText() {
     char text[32];
-    std::snprintf(text, sizeof text, "%d", static_cast<int>(Data()->record()->gold()));
+    std::snprintf(text, sizeof text, "%lld", engine::saturate<long long>(Data()->record()->gold()));
     return text;
 }
 

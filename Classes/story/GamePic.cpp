@@ -12,6 +12,7 @@
 #include "GameMusic.h"
 #include "GameScene.h"
 #include "Log.h"
+#include "Saturate.h"
 #include "ScriptText.h"
 #include "TextField.h"
 #include "Texture.h"
@@ -252,8 +253,9 @@ void GamePic::_PosChange(int kind, const char* names, const char* parametersText
     if (!NumberAfter(parameters, "_s", s) || !NumberAfter(parameters, "_x", x) || !NumberAfter(parameters, "_y", y))
         return;
     GameData* data = GameData::SharedGameData();
-    float speed = data->CountDevicePos(float(int(s)));
-    engine::Vec2 to{data->CountDevicePos(float(int(x))), data->CountDevicePos(float(int(y))) + data->GetIpadOffy()};
+    float speed = data->CountDevicePos(float(engine::saturate(s)));
+    engine::Vec2 to{data->CountDevicePos(float(engine::saturate(x))),
+                    data->CountDevicePos(float(engine::saturate(y))) + data->GetIpadOffy()};
     if (kind == 3) to.x += data->GetIphone5Offx();
     engine::Vec2 from = node->position();
     double distance = std::hypot(double(to.x - from.x), double(to.y - from.y));

@@ -1,5 +1,7 @@
 // What the draw pass puts into frame pixels: order, blending, tint, flips, anchors, transforms
 // and clips.
+#include <utility>
+
 #include "RenderTestEnv.h"
 #include "Scene.h"
 #include "Sprite.h"
@@ -210,6 +212,40 @@ TEST_F(DrawTest, ScaleAndParentTransformsCompose) {
     EXPECT_PIXEL(frame, 28, 20, kBlack);
     EXPECT_PIXEL(frame, 20, 15, kBlack);
     EXPECT_PIXEL(frame, 20, 32, kBlack);
+}
+
+// Edges billions of pixels out, past any int: the frame shows the sprite where it lies over
+// the frame, and nothing where it grows away from it.
+TEST_F(DrawTest, HugeScalesDrawWhatLandsOnTheFrame) {
+    struct Case {
+        float scale;
+        Vec2 anchor, position;
+        bool covers;
+    };
+    const Case cases[] = {
+        {2555555555.f, {0.5f, 0.5f}, {10, 10}, true},
+        {-2555555555.f, {0.5f, 0.5f}, {10, 10}, true},
+        {1e20f, {0, 0}, {-5, -5}, true},
+        {2555555555.f, {0, 0}, {30, 0}, false},
+        {2555555555.f, {1, 1}, {-10, -10}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "scale " << c.scale << " at " << c.position.x << "," << c.position.y);
+        Ptr<Sprite> s = solidSprite(4, 4, kRed, c.position, c.anchor);
+        s->setScale(c.scale);
+        HeadlessFrame frame(20, 20);
+        drawInto(frame, s);
+        for (auto [x, y] : {std::pair{0, 0}, {19, 0}, {0, 19}, {19, 19}, {10, 10}})
+            EXPECT_PIXEL(frame, x, y, c.covers ? kRed : kBlack);
+    }
+
+    HeadlessFrame frame(20, 20);
+    RenderContext ctx(frame.renderer(), Affine{1, 0, 0, -1, 0, 20});
+    ctx.pushClip(Rect(-3e9f, -3e9f, 6e9f, 6e9f));
+    ctx.fillRect(Rect(-3e9f, -3e9f, 6e9f, 6e9f), kBlue);
+    ctx.popClip();
+    EXPECT_PIXEL(frame, 0, 0, kBlue);
+    EXPECT_PIXEL(frame, 19, 19, kBlue);
 }
 
 TEST_F(DrawTest, InvisibleNodesAndTheirChildrenAreNotDrawn) {

@@ -1,10 +1,13 @@
 // The day's checks of the event window: arrival message lists, phone chats and appointments,
 // the pending appointment and its reminder, date limits, place hints and the event lists.
 #include <cstring>
+#include <cstdio>
+#include <map>
 #include <set>
 
 #include "EventTestEnv.h"
 #include "MainScene.h"
+#include "ScriptText.h"
 
 namespace {
 
@@ -379,4 +382,107 @@ TEST_F(DayChecksTest, PlaceHintIsTheFirstPlaceLeadingToAStoryEvent) {
         window->phoneControl = c.entries;
         EXPECT_EQ(window->CheckEventPlace(c.girl), c.place);
     }
+}
+
+// The demo's own files: every home message of the first two weeks opens, every contact answers a
+// chat with her names filled in, and every appointment offer leads through its reminder to a
+// chapter that is there and ends at home.
+class DemoDayChecksTest : public DayChecksTest {
+protected:
+    GameEventWindow* AttachDemo() {
+        GameEvent::Share()->InitGameEvent("Event.xml", "Event");
+        GameEventWindow* window = GameEventWindow::Share();
+        window->InitGameEventWindow(StartScene());
+        return window;
+    }
+
+    void Close() {
+        GameEventWindow* window = GameEventWindow::Share();
+        window->mode = 0;
+        window->SceneResume();
+    }
+
+    static void ExpectNoPlaceholders(const std::vector<std::string>& pages) {
+        for (const std::string& page : pages)
+            for (const char* marker : {"N|", "N1|", "N2|", "P|", "+|"})
+                EXPECT_EQ(page.find(marker), std::string::npos) << page;
+    }
+};
+
+TEST_F(DemoDayChecksTest, HomeMessagesOfTheFirstTwoWeeksOpen) {
+    GameEventWindow* window = AttachDemo();
+    std::vector<std::string> homeKeys;
+    for (const auto& [key, list] : window->messageControl) {
+        int month = 0, day = 0, slot = 0, place = 0;
+        if (std::sscanf(key.c_str(), "M%d_%d_%d_%d", &month, &day, &slot, &place) != 4) continue;
+        if (place != -2 || month != 4 || day < 9 || day > 22) continue;
+        SCOPED_TRACE(key);
+        homeKeys.push_back(key);
+        SetDate({15, 4, day, (day - 9) % 7 + 1});
+        Record()->timeSlot = slot;
+        Record()->chapter = -2;
+        EXPECT_TRUE(window->CheckMessageEvent(key.c_str()));
+        EXPECT_EQ(window->mode, 1);
+        Close();
+    }
+    EXPECT_FALSE(homeKeys.empty());
+}
+
+TEST_F(DemoDayChecksTest, EveryContactAnswersAChat) {
+    GameEventWindow* window = AttachDemo();
+    GameData* data = GameData::SharedGameData();
+    ASSERT_GT(data->nameCount, 0);
+    for (int g = 0; g < data->nameCount; ++g) {
+        const std::string key = "P0_" + std::to_string(g);
+        SCOPED_TRACE(key);
+        ASSERT_TRUE(window->phoneControl.count(key));
+        for (uint64_t seed = 1; seed <= 12; ++seed) {
+            data->SeedRandom(seed);
+            ASSERT_EQ(window->CheckPhoneEvent(key.c_str(), g, -1), 1);
+            EXPECT_EQ(window->nameLabel->string(), data->names[g]);
+            ExpectNoPlaceholders(window->pages);
+            Close();
+        }
+    }
+}
+
+TEST_F(DemoDayChecksTest, AppointmentOffersLeadThroughTheirReminderToAChapterEndingAtHome) {
+    GameEventWindow* window = AttachDemo();
+    ASSERT_TRUE(window->phoneControl.count("DateLimit"));
+    int offers = 0;
+    for (const auto& [key, entry] : std::map<std::string, std::string>(window->phoneControl)) {
+        int girl = 0, place = 0;
+        if (std::sscanf(key.c_str(), "P1_%d_%d", &girl, &place) != 2) continue;
+        ++offers;
+        // Enough draws to meet every call and reminder line of the offer.
+        for (uint64_t seed = 1; seed <= 12; ++seed) {
+            SCOPED_TRACE(key + " seed " + std::to_string(seed));
+            Data_Base* r = Record();
+            r->phoneEventPending = r->reminderLine = r->appointmentEvent = r->phoneEventGirl = r->phoneEventPlace = 0;
+            SetDate({15, 4, 16, 1});  // Monday of the second week
+            GameData::SharedGameData()->SeedRandom(seed);
+            ASSERT_EQ(window->CheckPhoneEvent(key.c_str(), girl, place), 1);
+            ExpectNoPlaceholders(window->pages);
+            Close();
+
+            window->InitPhoneEventWindow(r->reminderLine, -1, -1);
+            ASSERT_EQ(window->mode, 4);
+            EXPECT_EQ(window->nextEvent, r->appointmentEvent);
+            std::string call;
+            for (const std::string& page : window->pages) call += page;
+            EXPECT_NE(call.find(GameData::SharedGameData()->names[girl]), std::string::npos) << call;
+            ExpectNoPlaceholders(window->pages);
+            Close();
+
+            const std::vector<std::string>& lines = GameEvent::Share()->eventLines;
+            ASSERT_LE(r->appointmentEvent, int(lines.size()));
+            std::string chapter;
+            ASSERT_TRUE(FindBlock(lines[r->appointmentEvent - 1], "*|", chapter));
+            LoadScript(("Chapter" + chapter + ".xml").c_str());
+            std::vector<std::string> text = ReadNumberedList("Text", 511);
+            ASSERT_FALSE(text.empty()) << "Chapter" << chapter;
+            EXPECT_NE(text.back().find("*|-2*|"), std::string::npos);
+        }
+    }
+    EXPECT_GT(offers, 0);
 }

@@ -70,8 +70,10 @@ bool Start(const std::string& resources, const std::string& writable) {
     }
     engine::FileUtils::get().setSearchPaths({resources});
     engine::FileUtils::get().setWritablePath(writable);
-    if (!std::filesystem::is_directory(writable)) {
-        engine::log("harness: cannot make the writable folder %s", writable.c_str());
+    // The folder is made on the first write; refuse only one that can never be used.
+    const std::string why = engine::FileUtils::folderProblem(writable);
+    if (!why.empty()) {
+        engine::log("harness: cannot use the writable folder %s (%s)", writable.c_str(), why.c_str());
         return false;
     }
     engine::View::get().setFrameSize({float(kFrameWidth), float(kFrameHeight)});

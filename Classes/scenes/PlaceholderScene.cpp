@@ -11,5 +11,16 @@ bool PlaceholderScene::init() {
     auto label = engine::Label::create(title_, GameData::SharedGameData()->fontName, 28);
     label->setPosition(winSize.width / 2, winSize.height / 2);
     addChild(label, 1, 2);
+    if (HasWayOn()) scheduleOnce("leave", [this](float) { LeaveOnce(); }, kLeaveAfter);
+    return true;
+}
+
+void PlaceholderScene::onTouchesEnded(const std::vector<engine::Touch*>&) { LeaveOnce(); }
+
+bool PlaceholderScene::LeaveOnce() {
+    if (left_ || !HasWayOn()) return false;
+    left_ = true;
+    unschedule("leave");
+    Leave();
     return true;
 }

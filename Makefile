@@ -4,7 +4,7 @@ TEST_BUILD ?= build-test
 FUZZ_BUILD ?= build-fuzz
 JOBS       ?= $(shell nproc)
 
-.PHONY: play test deps build build-test fuzz bench clean
+.PHONY: play test deps build build-test fuzz crash bench clean
 
 deps:
 	@tools/install-deps.sh
@@ -29,6 +29,12 @@ fuzz: deps
 test: build-test
 	@ctest --test-dir $(TEST_BUILD) --output-on-failure -j $(JOBS)
 	@if [ -d fuzz ]; then $(MAKE) --no-print-directory fuzz; fi
+
+# The runner killed at 150 random moments while it saves (a short run is part of `make test`).
+CRASH_KILLS ?= 150
+CRASH_SEED  ?= 1
+crash: build-test
+	@python3 tests/crash/crash_test.py --runner $(TEST_BUILD)/lumen --kills $(CRASH_KILLS) --seed $(CRASH_SEED)
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done

@@ -40,3 +40,10 @@ foreach(_scn ${_game_scenarios})
   endif()
 endforeach()
 lumen_scenario_test(game_demo ${CMAKE_SOURCE_DIR}/desktop/demo.scn RUNNER lumen)
+
+# Kills the real runner at seeded random moments while it saves and checks the files it leaves
+# (tests/crash/crash_test.py); `make crash` runs the long version.
+add_test(NAME crash.short
+  COMMAND python3 ${CMAKE_SOURCE_DIR}/tests/crash/crash_test.py
+          --runner $<TARGET_FILE:lumen> --kills 12 --seed 1 --work ${_scn_data}/crash.short)
+set_tests_properties(crash.short PROPERTIES TIMEOUT 300)

@@ -242,6 +242,9 @@ class Harness:
                 state = json.load(f)
             scene, chapter = expected_route(chapter_of(record), quick=slot == 0)
             got = (state.get("scene"), state.get("record", {}).get("chapter"))
+            # Home on a record that has not been home yet opens the tutorial first.
+            if scene == "HomeScene" and record[260] == 0 and got[0] == "TeachScene":
+                got = (scene, got[1])
             if got != (scene, chapter):
                 self.problem(round_no, "%s opened %s, chapter %s; the record names %s, chapter %s"
                              % (scenario, got[0], got[1], scene, chapter))

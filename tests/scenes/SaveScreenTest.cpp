@@ -178,6 +178,7 @@ TEST_F(SaveScreenTest, InLoadModeAnEmptySlotDoesNothing) {
 TEST_F(SaveScreenTest, LoadingASlotOfHomeOpensHome) {
     GameData* d = GameData::SharedGameData();
     d->record()->chapter = -2;
+    d->record()->timeSlot = 0;
     save->SaveGame();
     TapNode(SlotItem(2));
     save->DataBack(nullptr);
@@ -188,7 +189,8 @@ TEST_F(SaveScreenTest, LoadingASlotOfHomeOpensHome) {
     Answer(true);
     EXPECT_NE(RunUntil<HomeScene>(5), nullptr);
     EXPECT_EQ(d->record()->chapter, -2);
-    EXPECT_EQ(d->loadedAtHome, 1);
+    // A slot saved at home is loaded as one at home: home keeps its time of day.
+    EXPECT_EQ(d->record()->timeSlot, 0);
 }
 
 TEST_F(SaveScreenTest, QuickSavesOpenTheSceneTheirChapterNames) {

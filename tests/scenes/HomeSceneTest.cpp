@@ -237,8 +237,13 @@ TEST_F(HomeTest, WorkPaysExactlyAHundredGoldAndEndsTheDayASecondAfterItsAnimatio
     RunFrames(47);  // 4.9 s: still the pause
     ASSERT_EQ(Running<HomeScene>(), home);
     EXPECT_EQ(home->highlightedStat, 0);
-    RunFrames(12);  // 5.1 s
-    EXPECT_NE(Running<LoadingScene>(), nullptr);
+    std::string date;
+    for (int i = 0; i < 12 && Running<HomeScene>() == home; ++i) {
+        date = home->dateLabel->string();
+        RunFrames(1);
+    }
+    EXPECT_NE(Running<LoadingScene>(), nullptr) << "by 5.1 s";
+    EXPECT_EQ(date, "4月10日 星期二(木)  朝") << "the morning text after the calendar step";
     for (int c = 1; c < 19; ++c) EXPECT_EQ(Record()->property[0][c], before[c]) << c;
     EXPECT_EQ(Record()->day, 10);
     EXPECT_EQ(Record()->weekday, 2);

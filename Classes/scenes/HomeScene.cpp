@@ -132,7 +132,7 @@ void HomeScene::InitUI() {
     engine::Sprite* panel = Attach("Home_PropertyShow.png", background, 1, kPanelTag, {0, 0}, {0, 0});
     panel->setVisible(false);
     engine::Sprite* flower = Attach("Home_FlowerBG.png", background, 1, kFlowerTag,
-                                    {W, H - data->CountDevicePos(60.0f)}, {1, 1});
+                                    {W - data->CountDevicePos(4.0f), data->CountDevicePos(40.0f)}, {1, 0});
     flower->setVisible(false);
 
     const bool tablet = engine::View::get().targetPlatform() == 5;

@@ -15,6 +15,7 @@
 #include "Clock.h"
 #include "Director.h"
 #include "FileUtils.h"
+#include "Fonts.h"
 #include "GameData.h"
 #include "GamePic.h"
 #include "GameSingletons.h"
@@ -128,6 +129,9 @@ void Finish() {
     engine::clearMessageBoxes();
     engine::resetAudio();
     host::resetBridge();
+    // Open fonts hold the sizes and glyphs an input asked for. Left open, nearly every input
+    // ends with more allocations than frees, and libFuzzer runs it again to look for a leak.
+    engine::fonts::closeAll();
     // Saves made by one input (a scene switch quick-saves) must not reach the next.
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(g_root / "data", ec))

@@ -170,6 +170,7 @@ TEST_F(SceneSwitch, BackgroundElsewhereWritesTheQuickSaveAndPausesTheMusic) {
 TEST_F(SceneSwitch, TheCachePurgeRunsOneSecondAfterALayerIsDestroyed) {
     Launch();
     RunFrames(1);
+    GameData::SharedGameData()->record()->homeHelpShown = 1;  // no tutorial trip on this visit
     Manager()->GoHome();
     RunFrames(2);  // the logo layer is gone; the purge is scheduled on the home layer
     GameScene* home = Manager()->currentLayer;

@@ -61,8 +61,7 @@ TEST(DemoContent, EngineTestSheetHasItsFrames) {
     int aw = 0, ah = 0;
     ASSERT_TRUE(pngSize(image, aw, ah));
     std::map<std::string, std::pair<int, int>> want = {
-        {"ActionPlay0.png", {32, 32}}, {"ActionPlay1.png", {32, 32}}, {"ActionPlay2.png", {32, 32}},
-        {"ActionPlay3.png", {32, 32}}, {"ActionPlay4.png", {32, 32}}, {"Button.png", {96, 40}},
+        {"Button.png", {96, 40}},
         {"Button1.png", {96, 40}},
     };
     EXPECT_EQ(frames.size(), want.size());

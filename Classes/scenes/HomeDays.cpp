@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "Data_Base.h"
+#include "Saturate.h"
 #include "WeekdayText.h"
 
 void StepCalendar(Data_Base& r) {
@@ -35,6 +36,15 @@ std::string HomeDateText(int month, int day, int weekday, const char* suffix) {
 
 std::string StatText(float value) {
     char text[32];
-    std::snprintf(text, sizeof text, "%d.%d", static_cast<int>(value), static_cast<int>(value * 10.0f) % 10);
+    // Scripts can set any float: the parts stop at the ends of the integer range. The tenths
+    // come from float arithmetic, where 49.8 * 10 is 498 (in double it is 497.99...).
+    std::snprintf(text, sizeof text, "%lld.%lld", engine::saturate<long long>(value),
+                  engine::saturate<long long>(value * 10.0f) % 10);
+    return text;
+}
+
+std::string GoldText(float gold) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%lld", engine::saturate<long long>(gold));
     return text;
 }

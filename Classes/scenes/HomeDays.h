@@ -12,3 +12,5 @@ std::string HomeDateText(int month, int day, int weekday, const char* suffix);
 
 // "%d.%d": the integer part and the first decimal digit of the value.
 std::string StatText(float value);
+// The gold box: the integer part of the gold.
+std::string GoldText(float gold);

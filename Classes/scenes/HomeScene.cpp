@@ -289,9 +289,7 @@ void HomeScene::ShowRoom(bool night) {
 }
 
 void HomeScene::FlushGold() {
-    char text[32];
-    std::snprintf(text, sizeof text, "%d", static_cast<int>(GameData::SharedGameData()->record()->gold()));
-    if (goldLabel) goldLabel->setString(text);
+    if (goldLabel) goldLabel->setString(GoldText(GameData::SharedGameData()->record()->gold()));
 }
 
 void HomeScene::FlushTime() {

@@ -60,6 +60,16 @@ TEST(HomeTexts, DateHasTwoBlanksBeforeItsSuffixAndStatsOneDecimal) {
     for (const auto& [value, text] : stats) EXPECT_EQ(StatText(value), text) << value;
 }
 
+// Scripts and host calls can push stats and gold far past the int range.
+TEST(HomeTexts, StatsAndGoldPastTheIntRangeStopAtItsEnds) {
+    // Past float's seven digits the tenth is noise; the whole part is what must hold.
+    EXPECT_EQ(StatText(1e10f).rfind("10000000000.", 0), 0u) << StatText(1e10f);
+    EXPECT_EQ(StatText(1e30f).rfind("9223372036854775807.", 0), 0u) << StatText(1e30f);
+    EXPECT_EQ(GoldText(4294967296.0f), "4294967296");
+    EXPECT_EQ(GoldText(350.0f), "350");
+    EXPECT_EQ(GoldText(-1e30f), "-9223372036854775808");
+}
+
 // What the stat display showed: the highlighted stat, its colour and arrow, for how many frames.
 struct Highlight {
     int stat;

@@ -15,6 +15,7 @@ namespace {
 
 constexpr double kMaxSeconds = 24 * 3600;
 constexpr long kMaxFrames = 60L * 24 * 3600;
+constexpr long kMaxRepeat = 10000;
 
 bool toNumber(const std::string& s, double& out) {
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
@@ -88,7 +89,7 @@ bool build(const std::vector<std::string>& w, Command& c, std::string& why) {
         }
         return true;
     case CommandKind::Tap: {
-        if (!count(2, 2, "tap X Y")) return false;
+        if (!count(2, 3, "tap X Y [SECONDS]")) return false;
         double x = 0, y = 0;
         for (int i : {1, 2}) {
             if (!toNumber(w[i], i == 1 ? x : y)) {
@@ -98,7 +99,7 @@ bool build(const std::vector<std::string>& w, Command& c, std::string& why) {
         }
         c.x = static_cast<float>(x);
         c.y = static_cast<float>(y);
-        return true;
+        return n < 3 || seconds(w[3], c.seconds, true);
     }
     case CommandKind::TapPicture:
     case CommandKind::TapText:
@@ -168,6 +169,26 @@ bool build(const std::vector<std::string>& w, Command& c, std::string& why) {
     return true;
 }
 
+// "repeat N COMMAND ARGS...": strips the prefix and gives N (1 when there is none).
+bool takeRepeat(std::vector<std::string>& w, long& times, std::string& why) {
+    times = 1;
+    if (w[0] != "repeat") return true;
+    if (w.size() < 3) {
+        why = "repeat: expected 'repeat N COMMAND ARGS...'";
+        return false;
+    }
+    if (!toCount(w[1], times) || times < 1 || times > kMaxRepeat) {
+        why = "repeat: '" + w[1] + "' is not a whole number from 1 to " + std::to_string(kMaxRepeat);
+        return false;
+    }
+    if (w[2] == "repeat") {
+        why = "repeat: a repeat cannot repeat another";
+        return false;
+    }
+    w.erase(w.begin(), w.begin() + 2);
+    return true;
+}
+
 }  // namespace
 
 bool splitLine(std::string_view line, std::vector<std::string>& words, std::string& error) {
@@ -215,12 +236,18 @@ bool parseScenario(std::string_view text, const std::string& fileName, Scenario&
             return false;
         }
         if (words.empty()) continue;
+        long times = 1;
+        if (!takeRepeat(words, times, why)) {
+            error = fileName + ":" + std::to_string(lineNo) + ": " + why;
+            return false;
+        }
         Command c;
         c.line = lineNo;
         if (!build(words, c, why)) {
             error = fileName + ":" + std::to_string(lineNo) + ": " + why;
             return false;
         }
+        for (long i = 1; i < times; ++i) s.commands.push_back(c);
         s.commands.push_back(std::move(c));
     }
     out = std::move(s);

@@ -147,6 +147,7 @@ bool ScenarioRunner::execute(const Command& c, std::string& failure) {
     case CommandKind::Tap:
         session_.tap({c.x, c.y});
         session_.frame();
+        if (c.seconds > 0) runSeconds(c.seconds);
         return true;
     case CommandKind::TapPicture:
     case CommandKind::TapText: return tapNode(c, failure);

@@ -91,6 +91,23 @@ TEST(ScenarioParse, EveryCommandAndItsArguments) {
     EXPECT_EQ(one("expect-no-file LumenQuick.dat").kind, CommandKind::ExpectNoFile);
 }
 
+TEST(ScenarioParse, ATapMayLetTimePassAndACommandMayBeRepeated) {
+    EXPECT_DOUBLE_EQ(one("tap 1 2").seconds, 0);
+    EXPECT_DOUBLE_EQ(one("tap 1 2 0.7").seconds, 0.7);
+
+    Scenario s;
+    std::string error;
+    ASSERT_TRUE(runner::parseScenario("wait 1\nrepeat 3 tap 240 200 0.5\nwait 2\n", "t.scn", s, error)) << error;
+    ASSERT_EQ(s.commands.size(), 5u);
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_EQ(s.commands[i].kind, CommandKind::Tap);
+        EXPECT_FLOAT_EQ(s.commands[i].x, 240);
+        EXPECT_DOUBLE_EQ(s.commands[i].seconds, 0.5);
+        EXPECT_EQ(s.commands[i].line, 2);  // a failure names the line that was written
+    }
+    EXPECT_DOUBLE_EQ(s.commands[4].seconds, 2);
+}
+
 TEST(ScenarioParse, CommentsBlankLinesQuotesAndLineNumbers) {
     Scenario s;
     std::string error;
@@ -123,7 +140,13 @@ TEST(ScenarioParse, ABadLineIsNamedWithItsNumber) {
         {"wait 1 2", "t.scn:1: wait: expected 'wait SECONDS', got 2 arguments"},
         {"frames 1.5", "t.scn:1: frames: '1.5' is not a whole number"},
         {"frames -3", "t.scn:1: frames: '-3' is not a whole number"},
-        {"tap 10", "t.scn:1: tap: expected 'tap X Y'"},
+        {"tap 10", "t.scn:1: tap: expected 'tap X Y [SECONDS]'"},
+        {"tap 1 2 -1", "t.scn:1: tap: '-1' is not a number of seconds"},
+        {"repeat 3", "t.scn:1: repeat: expected 'repeat N COMMAND ARGS...'"},
+        {"repeat 0 wait 1", "t.scn:1: repeat: '0' is not a whole number from 1 to 10000"},
+        {"repeat x wait 1", "t.scn:1: repeat: 'x' is not a whole number"},
+        {"repeat 2 repeat 2 wait 1", "t.scn:1: repeat: a repeat cannot repeat another"},
+        {"repeat 2 wait", "t.scn:1: wait: expected 'wait SECONDS'"},
         {"tap 10 y", "t.scn:1: tap: 'y' is not a number"},
         {"tap nan 1", "t.scn:1: tap: 'nan' is not a number"},
         {"tap-picture", "t.scn:1: tap-picture: expected 'tap-picture NAME'"},

@@ -3,17 +3,20 @@
 set(_scn_dir ${CMAKE_CURRENT_LIST_DIR})
 set(_scn_data ${CMAKE_BINARY_DIR}/scenario-data)
 
-# lumen_scenario_test(name scenario [RUNNER target] [RESOURCES dir] [test properties...]): the
+# lumen_scenario_test(name scenario [RUNNER target] [RESOURCES dir] [SEED n] [test properties...]): the
 # runner is the demo build unless another target is named; a resource folder may stand in front
 # of the generated one.
 function(lumen_scenario_test name scenario)
-  cmake_parse_arguments(S "" "RUNNER;RESOURCES" "" ${ARGN})
+  cmake_parse_arguments(S "" "RUNNER;RESOURCES;SEED" "" ${ARGN})
   if(NOT S_RUNNER)
     set(S_RUNNER lumen_demo)
   endif()
   set(extra)
   if(S_RESOURCES)
-    set(extra --resources ${S_RESOURCES})
+    list(APPEND extra --resources ${S_RESOURCES})
+  endif()
+  if(DEFINED S_SEED)
+    list(APPEND extra --seed ${S_SEED})
   endif()
   set(data ${_scn_data}/${name})
   add_test(NAME scenario.${name}
@@ -28,15 +31,15 @@ lumen_scenario_test(demo_fails ${_scn_dir}/demo_fails.scn WILL_FAIL TRUE)
 lumen_scenario_test(bad_command ${_scn_dir}/bad_command.scn WILL_FAIL TRUE)
 
 # The game on its demo content; a scenario NAME.scn with a folder NAME/ beside it plays with that
-# folder's files in front of the demo content.
+# folder's files in front of the demo content. One seed for all, so every run replays the same days.
 file(GLOB _game_scenarios CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/game_scenarios/*.scn)
 foreach(_scn ${_game_scenarios})
   get_filename_component(_name ${_scn} NAME_WE)
   get_filename_component(_dir ${_scn} DIRECTORY)
   if(IS_DIRECTORY ${_dir}/${_name})
-    lumen_scenario_test(game_${_name} ${_scn} RUNNER lumen RESOURCES ${_dir}/${_name})
+    lumen_scenario_test(game_${_name} ${_scn} RUNNER lumen RESOURCES ${_dir}/${_name} SEED 1)
   else()
-    lumen_scenario_test(game_${_name} ${_scn} RUNNER lumen)
+    lumen_scenario_test(game_${_name} ${_scn} RUNNER lumen SEED 1)
   endif()
 endforeach()
 lumen_scenario_test(game_demo ${CMAKE_SOURCE_DIR}/desktop/demo.scn RUNNER lumen)

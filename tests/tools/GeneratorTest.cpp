@@ -155,7 +155,10 @@ TEST(Generator, BadContentFailsNamingTheLineAndWritesNothing) {
         {"pictures.txt", "A.png - 4x4 rect red\nB.png - 4x4 blob red\n", "pictures.txt:2: unknown shape 'blob'"},
         {"pictures.txt", "A.png - 4x4 rect red\nA.png - 9x9 rect red\n", "pictures.txt:2: duplicate picture 'A.png'"},
         {"pictures.txt", "\nA.png - 4xx4 rect red\n", "pictures.txt:2: bad size '4xx4'"},
-        {"particles.txt", "P.plist Nope.png max=1\n", "particles.txt:1: texture 'Nope.png' is not in pictures.txt"},
+        {"particles.txt", "P.plist Nope.png max=1\n", "particles.txt:1: texture 'Nope.png' is in no picture manifest"},
+        {"pictures-home.txt", "H.png - 4x4 blob red\n", "pictures-home.txt:1: unknown shape 'blob'"},
+        {"pictures-home.txt", "\nDot.png - 4x4 rect red\n", "'Dot.png' is also made by"},
+        {"sounds-home.txt", "Beep.ogg tone 0.1\n", "sounds-home.txt:1"},
         {"particles.txt", "P.plist Ok.png max=1\n", "particles.txt:1: texture 'Ok.png' is a frame of sheet Ui"},
         {"particles.txt", "Ui.plist Dot.png max=1\n", "particles.txt:1: 'Ui.plist' is also made by sheet Ui"},
         {"sounds.txt", "\n\nB.ogg tone 0.1\nB.ogg tone 0.2\n", "sounds.txt:4: duplicate sound 'B.ogg'"},
@@ -171,6 +174,22 @@ TEST(Generator, BadContentFailsNamingTheLineAndWritesNothing) {
         EXPECT_NE(r.err.find(c.want), std::string::npos) << r.err;
         EXPECT_FALSE(fs::exists(dir / "out")) << "a bad manifest must not leave half a folder";
     }
+}
+
+// Each part of the game may keep its pictures and sounds in a topic file beside the main one.
+TEST(Generator, TopicManifestsAddToTheMainOnesAndShareTheirSheets) {
+    TempDir dir;
+    writeContent(dir);
+    writeText(dir / "content/pictures-home.txt", "Home.png - 16x8 rect mint\nOk2.png Ui 48x20 button sky 家\n");
+    writeText(dir / "content/sounds-home.txt", "Bell.ogg tone 0.05 freq=660\n");
+    writeText(dir / "content/pictures-home.txt.orig", "not a manifest\n");
+    Result r = generate(dir);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("pictures: 6 (1 sheet)\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("sounds: 2\n"), std::string::npos) << r.out;
+    EXPECT_TRUE(fs::is_regular_file(dir / "out/Home.png"));
+    EXPECT_TRUE(fs::is_regular_file(dir / "out/Bell.ogg"));
+    EXPECT_NE(readText(dir / "out/Ui.plist").find("<frame name=\"Ok2.png\""), std::string::npos);
 }
 
 TEST(Generator, MissingManifestsMeanNothingOfThatKind) {

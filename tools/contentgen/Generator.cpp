@@ -34,6 +34,49 @@ bool readManifest(const std::string& dir, const char* name, std::string& text, s
     return true;
 }
 
+// A manifest and its topic files beside it ("pictures.txt", then "pictures-home.txt" ...), so
+// each part of the game can keep its pictures in a file of its own. Name order, stable.
+bool manifestNames(const std::string& dir, const char* name, std::vector<std::string>& names, std::string& error) {
+    names = {name};
+    const std::string stem = fs::path(name).stem().string() + "-", ext = fs::path(name).extension().string();
+    std::vector<std::string> topics;
+    std::error_code ec;
+    for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        const std::string n = it->path().filename().string();
+        if (it->is_regular_file() && n.size() > stem.size() + ext.size() && n.rfind(stem, 0) == 0 &&
+            it->path().extension() == ext)
+            topics.push_back(n);
+    }
+    if (ec) {
+        error = "cannot list " + dir + ": " + ec.message();
+        return false;
+    }
+    std::sort(topics.begin(), topics.end());
+    names.insert(names.end(), topics.begin(), topics.end());
+    return true;
+}
+
+// Reads and parses every file of one manifest, each entry tagged with its file.
+template <typename Spec, typename Parse>
+bool readManifests(const std::string& dir, const char* name, Parse parse, std::vector<Spec>& out,
+                   std::string& error) {
+    std::vector<std::string> names;
+    if (!manifestNames(dir, name, names, error)) return false;
+    for (const std::string& n : names) {
+        std::string text;
+        if (!readManifest(dir, n.c_str(), text, error)) return false;
+        std::vector<Spec> specs;
+        ManifestError bad;
+        if (!parse(text, (fs::path(dir) / n).string(), specs, bad)) {
+            error = bad.text();
+            return false;
+        }
+        for (Spec& spec : specs) spec.file = n;
+        out.insert(out.end(), specs.begin(), specs.end());
+    }
+    return true;
+}
+
 uint32_t fnv1a(const std::string& s) {
     uint32_t h = 2166136261u;
     for (unsigned char c : s) h = (h ^ c) * 16777619u;
@@ -83,7 +126,7 @@ struct Run {
         return emit(name, std::vector<uint8_t>(text.begin(), text.end()));
     }
 
-    std::string where(const char* manifest, int line) {
+    std::string where(const std::string& manifest, int line) {
         return (fs::path(opt.contentDir) / manifest).string() + ":" + std::to_string(line);
     }
 
@@ -152,12 +195,10 @@ struct Run {
     bool check(const std::vector<PictureSpec>& pics, const std::vector<ParticleSpec>& parts,
                const std::vector<SoundSpec>& snds, const std::vector<fs::path>& files) {
         for (const PictureSpec& p : pics)
-            if (!claim(p.name, where(kPictureManifest, p.line))) return false;
+            if (!claim(p.name, where(p.file, p.line))) return false;
         for (const std::string& sheet : sheetNames(pics)) {
-            int line = 0;
-            for (const PictureSpec& p : pics)
-                if (p.sheet == sheet && !line) line = p.line;
-            std::string what = "sheet " + sheet + " (" + where(kPictureManifest, line) + ")";
+            auto first = std::find_if(pics.begin(), pics.end(), [&](const PictureSpec& p) { return p.sheet == sheet; });
+            std::string what = "sheet " + sheet + " (" + where(first->file, first->line) + ")";
             if (!claim(sheet + ".png", what) || !claim(sheet + ".plist", what)) return false;
         }
         for (const ParticleSpec& p : parts) {
@@ -165,7 +206,7 @@ struct Run {
             auto pic = std::find_if(pics.begin(), pics.end(),
                                     [&](const PictureSpec& s) { return s.name == p.texture; });
             if (pic == pics.end()) {
-                error = at + ": texture '" + p.texture + "' is not in " + kPictureManifest;
+                error = at + ": texture '" + p.texture + "' is in no picture manifest";
                 return false;
             }
             if (!pic->sheet.empty()) {
@@ -176,7 +217,7 @@ struct Run {
             if (!claim(p.name, at)) return false;
         }
         for (const SoundSpec& s : snds)
-            if (!claim(s.name, where(kSoundManifest, s.line))) return false;
+            if (!claim(s.name, where(s.file, s.line))) return false;
         for (const fs::path& f : files)
             if (!claim(f.filename().string(), f.string())) return false;
         return true;
@@ -194,21 +235,17 @@ bool generateResources(const GenerateOptions& opt, GenerateSummary& summary, std
         error = "no content folder " + opt.contentDir;
         return false;
     }
-    std::string picText, partText, soundText;
-    if (!readManifest(opt.contentDir, kPictureManifest, picText, error) ||
-        !readManifest(opt.contentDir, kParticleManifest, partText, error) ||
-        !readManifest(opt.contentDir, kSoundManifest, soundText, error))
-        return false;
-
     // Every manifest is read and checked before anything is written.
     std::vector<PictureSpec> pics;
-    std::vector<ParticleSpec> parts;
     std::vector<SoundSpec> snds;
+    if (!readManifests(opt.contentDir, kPictureManifest, parsePictureManifest, pics, error) ||
+        !readManifests(opt.contentDir, kSoundManifest, parseSoundManifest, snds, error))
+        return false;
+    std::string partText;
+    if (!readManifest(opt.contentDir, kParticleManifest, partText, error)) return false;
+    std::vector<ParticleSpec> parts;
     ManifestError bad;
-    auto path = [&](const char* name) { return (fs::path(opt.contentDir) / name).string(); };
-    if (!parsePictureManifest(picText, path(kPictureManifest), pics, bad) ||
-        !parseParticleManifest(partText, path(kParticleManifest), parts, bad) ||
-        !parseSoundManifest(soundText, path(kSoundManifest), snds, bad)) {
+    if (!parseParticleManifest(partText, (fs::path(opt.contentDir) / kParticleManifest).string(), parts, bad)) {
         error = bad.text();
         return false;
     }

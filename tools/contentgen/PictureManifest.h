@@ -21,6 +21,7 @@ struct PictureSpec {
     Rgba fill, fill2, ink;            // main fill, gradient end, text and outline
     std::vector<std::string> label;   // lines, the first one the largest
     int line = 0;                     // where it was declared
+    std::string file;                 // in which manifest (set by the generator)
 };
 
 constexpr int kMaxPictureSide = 2048;

@@ -30,6 +30,7 @@ struct SoundSpec {
     double cutoff = 0;       // noise: low-pass corner in Hz, 0 = white
     unsigned seed = 1;       // noise
     int line = 0;
+    std::string file;        // in which manifest (set by the generator)
 };
 
 constexpr double kMaxSoundSeconds = 60;

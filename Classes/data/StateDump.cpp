@@ -1,68 +1,17 @@
 #include "StateDump.h"
 
-#include <cmath>
-#include <cstdio>
-#include <type_traits>
-
 #include "Audio.h"
+#include "DumpJson.h"
 #include "GameData.h"
 #include "GameDialogue.h"
-#include "GameMenu.h"
 #include "GamePic.h"
-#include "HomeScene.h"
 #include "Label.h"
+#include "SceneDumps.h"
 #include "SceneManager.h"
 
 namespace {
 
-// A small JSON writer: objects, arrays, numbers and escaped strings.
-class Json {
-public:
-    std::string text;
-
-    void open(char c) { comma(); text += c; }
-    void close(char c) { text += c; }
-    void key(const char* k) { comma(); quoted(k); text += ':'; }
-    void string(const char* s) { comma(); quoted(s); }
-    void number(double v) {
-        comma();
-        char buf[32];
-        if (!std::isfinite(v)) std::snprintf(buf, sizeof buf, "null");
-        else if (v == std::floor(v) && std::fabs(v) < 1e15) std::snprintf(buf, sizeof buf, "%.0f", v);
-        else std::snprintf(buf, sizeof buf, "%.6g", v);
-        text += buf;
-    }
-    void null() { comma(); text += "null"; }
-
-    template <class T>
-        requires std::is_arithmetic_v<T>
-    void field(const char* k, T v) { key(k); number(static_cast<double>(v)); }
-    void field(const char* k, const char* s) { key(k); string(s); }
-    template <class T, size_t N>
-    void array(const char* k, const T (&values)[N]) {
-        key(k);
-        open('[');
-        for (const T& v : values) number(static_cast<double>(v));
-        close(']');
-    }
-
-private:
-    // A value or key needs a comma unless it opens a container or follows its key.
-    void comma() {
-        if (!text.empty() && text.back() != '[' && text.back() != '{' && text.back() != ':') text += ',';
-    }
-    void quoted(const char* s) {
-        text += '"';
-        for (const unsigned char* p = reinterpret_cast<const unsigned char*>(s); *p; ++p) {
-            if (*p == '"' || *p == '\\') { text += '\\'; text += char(*p); }
-            else if (*p < 0x20) { char esc[8]; std::snprintf(esc, sizeof esc, "\\u%04x", *p); text += esc; }
-            else text += char(*p);
-        }
-        text += '"';
-    }
-};
-
-void DumpRecord(Json& j, const Data_Base& r) {
+void DumpRecord(DumpJson& j, const Data_Base& r) {
     j.key("record");
     j.open('{');
     j.field("chapter", r.chapter);
@@ -111,7 +60,7 @@ void DumpRecord(Json& j, const Data_Base& r) {
 }
 
 // events[n] for n = 1..400; element 0 is null so that the index is the event number.
-void DumpEvents(Json& j, Data_Base& r) {
+void DumpEvents(DumpJson& j, Data_Base& r) {
     j.key("events");
     j.open('[');
     j.null();
@@ -126,7 +75,7 @@ void DumpEvents(Json& j, Data_Base& r) {
     j.close(']');
 }
 
-void DumpSettings(Json& j, const Data_Setting& s) {
+void DumpSettings(DumpJson& j, const Data_Setting& s) {
     j.key("settings");
     j.open('{');
     j.array("slotUsed", s.slotUsed);
@@ -148,14 +97,14 @@ void DumpSettings(Json& j, const Data_Setting& s) {
 }
 
 template <size_t N>
-void TextTable(Json& j, const char* k, const char (&table)[N][32], int count) {
+void TextTable(DumpJson& j, const char* k, const char (&table)[N][32], int count) {
     j.key(k);
     j.open('[');
     for (int i = 0; i < count && i < static_cast<int>(N); ++i) j.string(table[i]);
     j.close(']');
 }
 
-void DumpGame(Json& j, GameData& d) {
+void DumpGame(DumpJson& j, GameData& d) {
     j.key("game");
     j.open('{');
     j.field("lastSceneKind", d.lastSceneKind);
@@ -217,7 +166,7 @@ void DumpGame(Json& j, GameData& d) {
 }
 
 // What the story scene shows: the line, its speaker, the pictures on stage.
-void DumpStory(Json& j) {
+void DumpStory(DumpJson& j) {
     GameDialogue* dialogue = GameDialogue::Share();
     GamePic* pic = GamePic::Share();
     j.key("story");
@@ -239,7 +188,7 @@ void DumpStory(Json& j) {
 }
 
 // What the recording audio backend was last asked to play (headless runs).
-void DumpAudio(Json& j) {
+void DumpAudio(DumpJson& j) {
     engine::RecordingAudio* audio = engine::recordingAudio();
     if (!audio) return;
     j.key("audio");
@@ -253,73 +202,11 @@ void DumpAudio(Json& j) {
     j.close('}');
 }
 
-// The home scene while it is the current layer (also under a pushed scene): what a player sees
-// of it and where its day stands.
-void DumpHome(Json& j) {
-    SceneManager* manager = SceneManager::ExistingSceneManager();
-    auto* home = manager ? dynamic_cast<HomeScene*>(manager->currentLayer) : nullptr;
-    if (!home) return;
-    auto shown = [](const engine::Node* n) { return n && n->isVisible() ? 1 : 0; };
-    j.key("home");
-    j.open('{');
-    j.field("actionType", home->actionType);
-    j.field("actionDone", home->actionDone ? 1 : 0);
-    j.field("actionShown", shown(home->actionSprite));
-    j.field("highlighted", home->highlightedStat);
-    j.field("flushIndex", home->flushIndex);
-    j.field("leaving", home->leaving ? 1 : 0);
-    j.field("moreGamesOpen", home->moreGamesOpen ? 1 : 0);
-    j.field("night", home->ShowsNight() ? 1 : 0);
-    j.field("room", home->background ? home->background->pictureName().c_str() : "");
-    j.field("date", home->dateLabel ? home->dateLabel->string().c_str() : "");
-    j.field("gold", home->goldLabel ? home->goldLabel->string().c_str() : "");
-    j.field("panelShown", shown(home->StatPanel()));
-    j.field("menuShown", shown(home->MainMenu()));
-    j.field("settingsOpen", home->SettingsOpen() ? 1 : 0);
-    j.key("stats");  // stats[s - 1] is stat s
-    j.open('[');
-    for (int stat = 1; stat <= 8; ++stat) {
-        engine::Label* label = home->StatLabel(stat);
-        auto* arrow = label ? dynamic_cast<engine::Sprite*>(label->getChildByTag(HomeScene::kArrowTag)) : nullptr;
-        char colour[16] = "";
-        if (label)
-            std::snprintf(colour, sizeof colour, "%d,%d,%d", label->color().r, label->color().g, label->color().b);
-        j.open('{');
-        j.field("text", label ? label->string().c_str() : "");
-        j.field("color", colour);
-        j.field("arrow", shown(arrow));
-        j.field("arrowPicture", arrow ? arrow->pictureName().c_str() : "");
-        j.close('}');
-    }
-    j.close(']');
-    struct Named { const char* name; int tag; };
-    const Named items[] = {{"play", HomeScene::kPlay},       {"dress", HomeScene::kDress},
-                           {"sleep", HomeScene::kSleep},     {"phone", HomeScene::kPhone},
-                           {"work", HomeScene::kWork},       {"shop", HomeScene::kShop},
-                           {"freeGold", HomeScene::kFreeGold}, {"moreGames", HomeScene::kMoreGames},
-                           {"album", HomeScene::kAlbum},     {"save", HomeScene::kSave},
-                           {"load", HomeScene::kLoad},       {"title", HomeScene::kTitle},
-                           {"tutorial", HomeScene::kTeach},  {"settings", HomeScene::kSettings}};
-    j.key("menu");
-    j.open('{');
-    auto item = [&](const char* name, engine::MenuItem* it) {
-        j.key(name);
-        j.open('{');
-        j.field("visible", shown(it));
-        j.field("enabled", it && it->isEnabled() ? 1 : 0);
-        j.close('}');
-    };
-    for (const Named& n : items) item(n.name, home->Item(n.tag));
-    item("leave", home->leaveItem);
-    j.close('}');
-    j.close('}');
-}
-
 }  // namespace
 
 std::string DumpGameState() {
     GameData* data = GameData::SharedGameData();
-    Json j;
+    DumpJson j;
     j.open('{');
     DumpRecord(j, *data->record());
     DumpEvents(j, *data->record());

@@ -7,6 +7,55 @@
 #include "SceneDumps.h"
 #include "SceneManager.h"
 
+namespace {
+
+// The phone panel: where it stands, which cards and buttons a player sees, the star.
+template <class Shown, class Item>
+void DumpPhone(DumpJson& j, const HomeScene& home, Shown shown, Item item) {
+    j.key("phone");
+    j.open('{');
+    j.field("open", shown(home.phonePanel));
+    j.field("mode", home.phoneMode);
+    j.field("page", home.friendPage);
+    j.field("highest", home.highestFriend);
+    j.field("friend", home.selectedFriend);
+    j.field("place", home.selectedPlace);
+    j.field("title", home.phoneTitle ? home.phoneTitle->pictureName().c_str() : "");
+    j.field("bookShown", shown(home.PhoneBook()));
+    item("up", home.PhoneMenuItem(HomeScene::kPhoneUpTag));
+    item("down", home.PhoneMenuItem(HomeScene::kPhoneDownTag));
+    item("back", home.PhoneMenuItem(HomeScene::kPhoneBackTag));
+    item("sina", home.PhoneMenuItem(HomeScene::kSinaTag));
+    item("weixinFriend", home.PhoneMenuItem(HomeScene::kWeixinFriendTag));
+    item("weixinCircle", home.PhoneMenuItem(HomeScene::kWeixinCircleTag));
+    j.key("cards");  // cards[i] is person i
+    j.open('[');
+    for (int person = 0; engine::Node* card = home.PhoneCard(person); ++person) {
+        j.open('{');
+        j.field("shown", shown(card));
+        j.field("chat", shown(home.PhoneCardButton(person, HomeScene::kChatTag)));
+        j.field("date", shown(home.PhoneCardButton(person, HomeScene::kDateTag)));
+        j.close('}');
+    }
+    j.close(']');
+    j.field("placesShown", shown(home.placesMenu));
+    j.key("places");  // places[i] is the button tagged i + 1
+    j.open('[');
+    for (int i = 0; i < home.placeButtonCount; ++i) {
+        engine::Node* button = home.placesMenu ? home.placesMenu->getChildByTag(i + 1) : nullptr;
+        auto* label = button ? dynamic_cast<engine::Label*>(button->getChildByTag(HomeScene::kPlaceLabelTag)) : nullptr;
+        j.open('{');
+        j.field("text", label ? label->string().c_str() : "");
+        j.field("visible", shown(button));
+        j.close('}');
+    }
+    j.close(']');
+    j.field("star", home.StarPlace());
+    j.close('}');
+}
+
+}  // namespace
+
 // The home scene while it is the current layer (also under a pushed scene): what a player sees
 // of it and where its day stands.
 void DumpHome(DumpJson& j) {
@@ -66,5 +115,6 @@ void DumpHome(DumpJson& j) {
     for (const Named& n : items) item(n.name, home->Item(n.tag));
     item("leave", home->leaveItem);
     j.close('}');
+    DumpPhone(j, *home, shown, item);
     j.close('}');
 }

@@ -243,9 +243,17 @@ void HomeScene::InitAction() {
     workAction = SetNormalAction(nullptr, "ActionWork", 1, 0.1f);
 }
 
-void HomeScene::_InitPhone() {}
+engine::Ptr<engine::Sprite> HomeScene::HomePicture(const char* name) { return Picture(name); }
 
-void HomeScene::OpenPhone() {}
+void HomeScene::SetHomeFrame(engine::Sprite* sprite, const char* name) {
+    if (!sprite) return;
+    auto& cache = engine::SpriteFrameCache::get();
+    if (!cache.spriteFrameByName(name)) LoadSheets();
+    engine::SpriteFrame* frame = cache.spriteFrameByName(name);
+    if (!frame) return;
+    sprite->setDisplayFrame(frame);
+    sprite->setPictureName(name);
+}
 
 // --- date and pictures ---
 

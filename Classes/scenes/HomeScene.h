@@ -10,6 +10,7 @@
 #include "GameScene.h"
 #include "Label.h"
 #include "Menu.h"
+#include "Particles.h"
 #include "Sprite.h"
 
 class GameMenu;
@@ -57,7 +58,25 @@ public:
     void GoMap();
     void GoTeach();
     void OperateSet(engine::MenuItem* item);
+    // The phone panel: the phone book four cards a page, a person's date places, the share
+    // buttons.
     void OpenPhone();
+    void PhoneUp();
+    void PhoneDown();
+    void PhoneChat(engine::MenuItem* item);
+    void PhoneAppointment(engine::MenuItem* item);
+    void _SelectPhonePlace(engine::MenuItem* item);
+    void BackPhone();
+    void ClosePhone();
+    void OpenSina();
+    void SendFriend();
+    void SendCircle();
+    void SinaSuccess() override;
+    void SinaFailed() override;
+    void FaceBookSuccess() override;
+    void FaceBookFailed() override;
+    void TXSuccess() override;
+    void TXFailed() override;
 
     using GameScene::ReceiveAlert;
     void ReceiveAlert(int id, int button);
@@ -70,6 +89,20 @@ public:
     engine::Label* StatLabel(int stat) const;
     // The settings group is open while the tutorial item shows.
     bool SettingsOpen() const;
+
+    // Tags of the phone panel's children and of its menu's items.
+    static constexpr int kPhonePanelTag = 10, kPhoneMenuTag = 1, kPhoneBookTag = 2, kPlacesTag = 4,
+                         kPhoneTitleTag = 10, kStarTag = 11, kPhoneUpTag = 11, kPhoneDownTag = 12,
+                         kPhoneBackTag = 13, kSinaTag = 21, kWeixinFriendTag = 22, kWeixinCircleTag = 23,
+                         kCardMenuTag = 1, kChatTag = 0, kDateTag = 1, kPlaceLabelTag = 11;
+    GameMenu* PhoneMenu() const;
+    engine::Node* PhoneBook() const;
+    engine::Node* PhoneCard(int person) const;  // null beyond the phone book
+    engine::MenuItem* PhoneCardButton(int person, int tag) const;
+    engine::MenuItem* PhoneMenuItem(int tag) const;
+    engine::ParticleSystem* PhoneStar() const;
+    // Tag of the place button the star marks while it shows; 0 otherwise.
+    int StarPlace() const;
     // Night pictures and "夜" while nightAtHome is set; the day's otherwise.
     bool ShowsNight() const { return showsNight_; }
 
@@ -105,6 +138,18 @@ public:
     engine::MenuItem* weixinFriendItem = nullptr;
 
 private:
+    // A frame of the home sheets, else a picture file; null when neither exists.
+    static engine::Ptr<engine::Sprite> HomePicture(const char* name);
+    // Shows another frame of the home sheets on the sprite.
+    static void SetHomeFrame(engine::Sprite* sprite, const char* name);
+    bool Unlocked(int person) const;
+    // Shows the cards of the page being shown; the others hide.
+    void ShowPhonePage();
+    void StopStar();
+    // A press on the panel while an event window runs only completes its text.
+    bool PhonePressAllowed();
+    int starPlace_ = 0;
+
     // The press may go on: nothing plays, no event window, overlay or panel is in the way.
     bool PressAllowed();
     engine::MenuItem* AddMenuItem(GameMenu* menu, int tag, const char* normal, const char* selected,

@@ -1,7 +1,6 @@
 // The home scene's buttons: the activities and the stat display after them, the end of the day,
 // the settings group, the mini-game's result and the host's alert answers.
-#include <cstring>
-
+#include "ActivityAnimation.h"
 #include "GameData.h"
 #include "GameEventWindow.h"
 #include "GameMenu.h"
@@ -10,27 +9,25 @@
 #include "HomeDays.h"
 #include "HomeScene.h"
 #include "SceneManager.h"
-#include "SpriteFrame.h"
+#include "StatFlush.h"
 
 namespace {
 
-constexpr engine::Color3B kWhite{255, 255, 255}, kRed{255, 0, 0}, kGreen{0, 255, 0};
 constexpr float kGroupMove = 0.3f;
-const char* const kActionComplete = "ActionComplete";
 const char* const kFlushProperty = "_UTFlushProperty";
 const char* const kChangeMap = "ChangeMap";
 
-engine::SpriteFrame* ArrowFrame(const char* name) {
-    auto& cache = engine::SpriteFrameCache::get();
-    if (!cache.spriteFrameByName(name)) cache.addSpriteFramesWithFile("HomeUI.plist");
-    return cache.spriteFrameByName(name);
+StatFlush Display(HomeScene* home) {
+    return StatFlush(home->statSnapshot, home->flushIndex, home->highlightedStat,
+                     [home](int stat) { return home->StatLabel(stat); },
+                     {"HomeUI.plist", "Home_Red_Arrow.png", "Home_Green_Arrow.png"});
 }
 
 }  // namespace
 
 bool HomeScene::PressAllowed() {
     if (moreGamesOpen) return false;
-    if (actionSprite && (actionSprite->numberOfRunningActions() > 0 || actionSprite->isVisible())) return false;
+    if (ActivityAnimation::Busy(actionSprite)) return false;
     if (paused) {
         GameEventWindow::Share()->CompleteText();
         return false;
@@ -44,7 +41,7 @@ void HomeScene::ButtonAction(engine::MenuItem* item) {
     if (!item || !PressAllowed()) return;
     GameData* data = GameData::SharedGameData();
     Data_Base* r = data->record();
-    std::memcpy(statSnapshot, r->property[0], sizeof statSnapshot);
+    StatFlush::Snapshot(statSnapshot);
     SceneManager* manager = SceneManager::SharedSceneManager();
     GameSave* save = GameSave::Share();
     switch (item->tag()) {
@@ -102,20 +99,11 @@ void HomeScene::PlayAction(int type) {
         case kWork: animation = workAction.get(); break;
         default: break;
     }
-    if (actionSprite) {
-        actionSprite->stopAllActions();
-        actionSprite->setVisible(true);
-        if (animation) actionSprite->runAction(animation);
-    }
-    scheduleOnce(kActionComplete, [this](float) { ActionComplete(); }, kActionSeconds);
+    ActivityAnimation::Play(this, actionSprite, animation, [this] { ActionComplete(); });
 }
 
 void HomeScene::ActionComplete() {
-    unschedule(kActionComplete);
-    if (actionSprite) {
-        actionSprite->stopAllActions();
-        actionSprite->setVisible(false);
-    }
+    ActivityAnimation::Stop(this, actionSprite);
     FlushGold();
     GameData::SharedGameData()->record()->nightAtHome = 0;
     actionDone = true;
@@ -127,42 +115,14 @@ void HomeScene::ActionComplete() {
 // --- the stat display ---
 
 void HomeScene::FlushPropertyShow() {
-    flushIndex = 0;
-    highlightedStat = 0;
+    Display(this).Begin();
     schedule(kFlushProperty, [this](float) { _UTFlushProperty(); }, kStatTick);
 }
 
-void HomeScene::ResetStatLabel(int stat) {
-    engine::Label* label = StatLabel(stat);
-    if (!label) return;
-    label->setColor(kWhite);
-    if (engine::Node* arrow = label->getChildByTag(kArrowTag)) arrow->setVisible(false);
-}
+void HomeScene::ResetStatLabel(int stat) { Display(this).Reset(stat); }
 
 void HomeScene::_UTFlushProperty() {
-    const float* now = GameData::SharedGameData()->record()->property[0];
-    while (flushIndex < 8) {
-        const int stat = CountPropertyID(flushIndex);
-        ++flushIndex;
-        if (now[stat] == statSnapshot[stat]) continue;
-        if (highlightedStat) ResetStatLabel(highlightedStat);
-        highlightedStat = stat;
-        if (engine::Label* label = StatLabel(stat)) {
-            label->setString(StatText(now[stat]));
-            const bool fell = now[stat] < statSnapshot[stat];
-            label->setColor(fell ? kGreen : kRed);
-            if (auto* arrow = dynamic_cast<engine::Sprite*>(label->getChildByTag(kArrowTag))) {
-                const char* name = fell ? "Home_Green_Arrow.png" : "Home_Red_Arrow.png";
-                if (engine::SpriteFrame* frame = ArrowFrame(name)) {
-                    arrow->setDisplayFrame(frame);
-                    arrow->setPictureName(name);
-                }
-                arrow->setVisible(true);
-            }
-        }
-        return;
-    }
-    if (highlightedStat) ResetStatLabel(highlightedStat);
+    if (!Display(this).Tick()) return;
     unschedule(kFlushProperty);
     schedule(kChangeMap, [this](float) { ChangeMap(); }, kStatTick);
 }

@@ -215,6 +215,8 @@ std::string DumpGameState() {
     DumpStory(j);
     DumpAudio(j);
     DumpHome(j);
+    DumpClass(j);
+    DumpMap(j);
     j.close('}');
     return j.text;
 }

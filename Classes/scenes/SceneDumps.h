@@ -4,3 +4,5 @@
 class DumpJson;
 
 void DumpHome(DumpJson& j);
+void DumpClass(DumpJson& j);
+void DumpMap(DumpJson& j);

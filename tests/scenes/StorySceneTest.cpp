@@ -124,7 +124,7 @@ TEST_F(StorySceneTest, ADestroyedSceneLeavesNoPointersBehind) {
     ASSERT_EQ(GameDialogue::Share()->scene, story);
     // A scene that builds none of the overlays takes over; the story scene goes.
     GameData::SharedGameData()->fadeNextSwitch = 0;
-    SceneManager::SharedSceneManager()->GoClass();
+    SceneManager::SharedSceneManager()->GoLoading();
     RunFrames(2);
     ASSERT_EQ(Running<MainScene>(), nullptr);
     EXPECT_FALSE(GameSave::Share()->IsShowData());

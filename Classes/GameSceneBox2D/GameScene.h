@@ -13,6 +13,7 @@
 #include "Sprite.h"
 #include "TableView.h"
 
+class DumpJson;
 class GameTableView;
 
 // What CreateTableView hangs on a table as its user data.
@@ -175,6 +176,8 @@ public:
     virtual void OPLogCenter(const char*, const char*) {}
     virtual void ShowGS() {}
     virtual void MessageCall(int) {}
+    // The state dump: a scene whose state tests must see writes one object under its own key.
+    virtual void DumpState(DumpJson&) const {}
     virtual void ScriptMessageCall(int) {}
     virtual void SetWait(bool) {}
     virtual void SetScriptAler(const char*) {}

@@ -1,10 +1,12 @@
 #include "StateDump.h"
 
 #include "Audio.h"
+#include "Director.h"
 #include "DumpJson.h"
 #include "GameData.h"
 #include "GameDialogue.h"
 #include "GamePic.h"
+#include "GameScene.h"
 #include "Label.h"
 #include "SceneDumps.h"
 #include "SceneManager.h"
@@ -202,6 +204,19 @@ void DumpAudio(DumpJson& j) {
     j.close('}');
 }
 
+// Scenes write their own objects: the current layer, and a scene pushed over it (the duel, the
+// vote, the album).
+void DumpScenes(DumpJson& j) {
+    SceneManager* manager = SceneManager::ExistingSceneManager();
+    if (!manager) return;
+    if (manager->currentLayer) manager->currentLayer->DumpState(j);
+    engine::Scene* running = engine::Director::get().runningScene();
+    if (!manager->scenePushed || !running) return;
+    for (const auto& child : running->children())
+        if (auto* layer = dynamic_cast<GameScene*>(child.get()); layer && layer != manager->currentLayer)
+            layer->DumpState(j);
+}
+
 }  // namespace
 
 std::string DumpGameState() {
@@ -217,6 +232,7 @@ std::string DumpGameState() {
     DumpHome(j);
     DumpClass(j);
     DumpMap(j);
+    DumpScenes(j);
     j.close('}');
     return j.text;
 }

@@ -18,6 +18,7 @@ constexpr int kCardsPerPage = 4;
 constexpr int kEmptyCardTag = 100;  // + cell; clear of the persons' tags
 constexpr int kBookZ = 2, kPlacesZ = 4, kTitleZ = 10, kStarZ = 11, kPanelZ = 10;
 constexpr uint8_t kPlaceOpacity = 150;
+constexpr engine::Color3B kPlaceInk{96, 20, 56};
 const char* const kFriendTitle = "Phone_Friend.png";
 const char* const kPlaceTitle = "Phone_Place.png";
 
@@ -179,6 +180,7 @@ void HomeScene::_InitPhone() {
         Ptr<engine::Label> label = engine::Label::create(data->PlaceName(1, i + 1), data->fontName,
                                                          data->CountDevicePos(16.0f));
         label->setAnchorPoint(centre);
+        label->setColor(kPlaceInk);  // the button shows through at 150: white would be lost
         label->setPosition(item->contentSize().width / 2, item->contentSize().height / 2);
         item->addChild(label, kPlaceLabelTag, kPlaceLabelTag);
     }

@@ -32,10 +32,9 @@ void Check(GameDialogue* d) {
 }
 
 // A tap that goes on stays in this chapter: no jump out, and a goto or a next line that exists.
-// An event (there are no event lines) only logs.
+// An event (there are no event lines) is not found, so the line goes on as if it named none.
 bool StaysInChapter(const GameDialogue* d) {
     if (d->choicePending || d->jumpTarget != -1) return false;
-    if (d->eventId != -1) return true;
     if (d->gotoLine != -1) return d->gotoLine >= 1 && d->gotoLine <= kChapterLines;
     return d->lineIndex + 2 <= kChapterLines;
 }

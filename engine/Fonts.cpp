@@ -2,9 +2,13 @@
 
 #include <SDL_ttf.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <memory>
 #include <utility>
 
 #include "Headless.h"
@@ -40,6 +44,21 @@ struct OpenFonts {
         for (auto& [key, f] : byFileAndSize) TTF_CloseFont(f);
     }
 };
+
+// A font file read once: FreeType then loads glyphs from memory instead of seeking and reading
+// the file for each one (shaping asks for every glyph's advance on every measure).
+const std::string* fileBytes(const std::string& file) {
+    static std::map<std::string, std::unique_ptr<std::string>> files;
+    auto it = files.find(file);
+    if (it != files.end()) return it->second.get();
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    const std::streamoff size = in ? std::streamoff(in.tellg()) : -1;
+    if (size < 0 || size > INT_MAX) return nullptr;  // the memory stream takes an int size
+    auto bytes = std::make_unique<std::string>(size_t(size), '\0');
+    in.seekg(0);
+    if (!in.read(bytes->data(), std::streamsize(bytes->size()))) return nullptr;
+    return files.emplace(file, std::move(bytes)).first->second.get();
+}
 
 std::map<std::pair<std::string, int>, TTF_Font*>& openFonts() {
     static OpenFonts fonts;  // closed at exit
@@ -83,63 +102,29 @@ bool isClosingPunctuation(char32_t c) {
     return false;
 }
 
-struct Glyph {
-    size_t at, len;
-    char32_t cp;
-};
+unsigned g_closed = 0;  // closeAll() calls: fonts held across one are open no more
 
-void wrapParagraph(TTF_Font* font, const std::string& text, int maxPx, std::vector<std::string>& out) {
-    std::vector<Glyph> glyphs;
-    for (size_t i = 0; i < text.size();) {
-        size_t n = charLength(text, i);
-        glyphs.push_back({i, n, codePoint(text, i, n)});
-        i += n;
-    }
-    auto widthOf = [&](size_t from, size_t to) {  // glyphs [from, to)
-        if (to <= from) return 0;
-        std::string part = text.substr(glyphs[from].at, glyphs[to - 1].at + glyphs[to - 1].len - glyphs[from].at);
-        int w = 0, h = 0;
-        TTF_SizeUTF8(font, part.c_str(), &w, &h);
-        return w;
-    };
-    auto emit = [&](size_t from, size_t to) {
-        while (to > from && glyphs[to - 1].cp == U' ') --to;  // trailing blanks take no room
-        out.push_back(to > from ? text.substr(glyphs[from].at, glyphs[to - 1].at + glyphs[to - 1].len - glyphs[from].at)
-                                : std::string());
-    };
-    size_t start = 0;
-    while (start < glyphs.size()) {
-        size_t lastBreak = start;  // a break before glyph lastBreak (start = none yet)
-        size_t i = start;
-        for (; i < glyphs.size(); ++i) {
-            if (i > start) {
-                char32_t prev = glyphs[i - 1].cp, cur = glyphs[i].cp;
-                bool canBreak = (prev == U' ' && cur != U' ') ||
-                                ((isCjk(prev) || isCjk(cur)) && cur != U' ' && !isClosingPunctuation(cur));
-                if (canBreak) lastBreak = i;
-            }
-            if (glyphs[i].cp != U' ' && widthOf(start, i + 1) > maxPx && i > start) break;
-        }
-        if (i == glyphs.size()) {
-            emit(start, i);
-            break;
-        }
-        size_t cut = lastBreak > start ? lastBreak : i;
-        emit(start, cut);
-        start = cut;
-        while (start < glyphs.size() && glyphs[start].cp == U' ') ++start;
-    }
+std::map<std::string, std::string>& knownFiles() {
+    static std::map<std::string, std::string> files;
+    return files;
 }
 
-}  // namespace
-
-std::string fileFor(const std::string& fontName) {
+std::string findFile(const std::string& fontName) {
     auto it = fontTable().find(fontName);
     std::string file = it != fontTable().end() ? it->second : kDefaultFont;
     std::error_code ec;
     if (std::filesystem::is_regular_file(file, ec)) return file;
     if (file != kDefaultFont && std::filesystem::is_regular_file(kDefaultFont, ec)) return kDefaultFont;
     return "";
+}
+
+}  // namespace
+
+std::string fileFor(const std::string& fontName) {
+    // Asked on every measure: the answer is kept until the fonts are closed.
+    auto known = knownFiles().find(fontName);
+    if (known != knownFiles().end()) return known->second;
+    return knownFiles()[fontName] = findFile(fontName);
 }
 
 int pixelSizeFor(float size) {
@@ -161,7 +146,9 @@ TTF_Font* open(const std::string& fontName, int pixelSize) {
     auto it = openFonts().find(key);
     if (it != openFonts().end()) return it->second;
     if (!initMediaLibraries() && !TTF_WasInit()) return nullptr;
-    TTF_Font* f = TTF_OpenFontIndex(file.c_str(), pixelSize, 0);
+    const std::string* bytes = fileBytes(file);
+    SDL_RWops* rw = bytes ? SDL_RWFromConstMem(bytes->data(), int(bytes->size())) : nullptr;
+    TTF_Font* f = rw ? TTF_OpenFontIndexRW(rw, 1, pixelSize, 0) : nullptr;
     if (!f) {
         log("fonts: cannot open %s for \"%s\": %s", file.c_str(), fontName.c_str(), TTF_GetError());
         return nullptr;
@@ -170,12 +157,15 @@ TTF_Font* open(const std::string& fontName, int pixelSize) {
     return f;
 }
 
+int pixelWidth(TTF_Font* font, const std::string& utf8) {
+    int w = 0, h = 0;
+    if (!font || utf8.empty() || TTF_SizeUTF8(font, utf8.c_str(), &w, &h) != 0) return 0;
+    return std::max(0, w);
+}
+
 float measureWidth(const std::string& fontName, float size, const std::string& utf8) {
     if (utf8.empty()) return 0;
-    TTF_Font* f = open(fontName, pixelSizeFor(size));
-    int w = 0, h = 0;
-    if (!f || TTF_SizeUTF8(f, utf8.c_str(), &w, &h) != 0) return 0;
-    return w / scaleFactor();
+    return pixelWidth(open(fontName, pixelSizeFor(size)), utf8) / scaleFactor();
 }
 
 float lineHeight(const std::string& fontName, float size) {
@@ -185,23 +175,163 @@ float lineHeight(const std::string& fontName, float size) {
 
 std::vector<std::string> wrapLines(const std::string& fontName, float size, const std::string& utf8,
                                    float maxWidth) {
-    std::vector<std::string> lines;
-    TTF_Font* font = maxWidth > 0 ? open(fontName, pixelSizeFor(size)) : nullptr;
-    int maxPx = int(std::floor(maxWidth * scaleFactor() + 0.001f));
-    size_t from = 0;
-    while (true) {
-        size_t nl = utf8.find('\n', from);
-        std::string para = utf8.substr(from, nl == std::string::npos ? std::string::npos : nl - from);
-        if (!para.empty() && para.back() == '\r') para.pop_back();
-        if (font && !para.empty()) wrapParagraph(font, para, maxPx, lines);
-        else lines.push_back(para);
+    TextLines lines(fontName, size, maxWidth);
+    lines.append(utf8);
+    return lines.lines();
+}
+
+// --- text that grows at its end ---
+
+TextLines::TextLines(const std::string& fontName, float size, float maxWidth)
+    : fontName_(fontName), size_(size) {
+    if (maxWidth > 0) {
+        const double px = std::floor(double(maxWidth * scaleFactor() + 0.001f));
+        maxPx_ = px < INT_MAX ? int(px) : INT_MAX;
+        wrap_ = font() != nullptr;
+    }
+    showOpenLines();
+}
+
+TTF_Font* TextLines::font() {
+    if (!triedFont_ || fontsClosed_ != g_closed) {
+        font_ = open(fontName_, pixelSizeFor(size_));
+        triedFont_ = true;
+        fontsClosed_ = g_closed;
+    }
+    return font_;
+}
+
+int TextLines::measure(const std::string& line) { return line.empty() ? 0 : pixelWidth(font(), line); }
+
+void TextLines::append(const std::string& utf8) {
+    if (utf8.empty()) return;
+    text_ += utf8;
+    lines_.resize(lines_.size() - shown_);
+    widths_.resize(lines_.size());
+    shown_ = 0;
+    for (size_t from = 0;;) {
+        const size_t nl = utf8.find('\n', from);
+        tail_.append(utf8, from, nl == std::string::npos ? std::string::npos : nl - from);
+        take(false);
         if (nl == std::string::npos) break;
+        endParagraph();
         from = nl + 1;
     }
-    return lines;
+    showOpenLines();
+}
+
+// Moves the bytes of tail_ whose meaning is settled into the paragraph and breaks it on; with
+// `strays`, the rest too, as they read at the end of a text.
+void TextLines::take(bool strays) {
+    size_t i = 0;
+    const size_t n = tail_.size();
+    while (i < n) {
+        size_t len = charLength(tail_, i);
+        if (!strays) {
+            if (tail_[i] == '\r' && i + 1 == n) break;
+            const unsigned char c = tail_[i];
+            const size_t want = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
+            bool open = want > 1 && i + want > n;
+            for (size_t k = i + 1; open && k < n; ++k) open = (static_cast<unsigned char>(tail_[k]) & 0xC0) == 0x80;
+            if (open) break;
+        }
+        if (strays && tail_[i] == '\r' && i + 1 == n) break;  // a paragraph's last "\r" is dropped
+        if (wrap_) para_.glyphs.push_back({para_.text.size(), len, codePoint(tail_, i, len)});
+        para_.text.append(tail_, i, len);
+        i += len;
+    }
+    tail_.erase(0, strays ? n : i);
+    if (wrap_) scan();
+}
+
+// The greedy break of the open paragraph, carried on over the glyphs added since it stopped.
+void TextLines::scan() {
+    Paragraph& p = para_;
+    const size_t n = p.glyphs.size();
+    while (true) {
+        if (p.skippingBlanks) {
+            while (p.start < n && p.glyphs[p.start].cp == U' ') ++p.start;
+            if (p.start == n) return;
+            p.skippingBlanks = false;
+            p.lastBreak = p.next = p.start;
+        }
+        for (; p.next < n; ++p.next) {
+            const size_t i = p.next;
+            if (i > p.start) {
+                char32_t prev = p.glyphs[i - 1].cp, cur = p.glyphs[i].cp;
+                bool canBreak = (prev == U' ' && cur != U' ') ||
+                                ((isCjk(prev) || isCjk(cur)) && cur != U' ' && !isClosingPunctuation(cur));
+                if (canBreak) p.lastBreak = i;
+            }
+            if (p.glyphs[i].cp != U' ' && rangeWidth(p.start, i + 1) > maxPx_ && i > p.start) break;
+        }
+        if (p.next == n) return;
+        const size_t cut = p.lastBreak > p.start ? p.lastBreak : p.next;
+        emit(p.start, cut);
+        p.start = cut;
+        p.skippingBlanks = true;
+    }
+}
+
+int TextLines::rangeWidth(size_t from, size_t to) {
+    Paragraph& p = para_;
+    if (to <= from) return 0;
+    if (p.measuredPx >= 0 && p.measuredFrom == from && p.measuredTo == to) return p.measuredPx;
+    const size_t at = p.glyphs[from].at;
+    p.measuredPx = pixelWidth(font(), p.text.substr(at, p.glyphs[to - 1].at + p.glyphs[to - 1].len - at));
+    p.measuredFrom = from;
+    p.measuredTo = to;
+    return p.measuredPx;
+}
+
+void TextLines::emit(size_t from, size_t to) {
+    while (to > from && para_.glyphs[to - 1].cp == U' ') --to;  // trailing blanks take no room
+    if (to == from) {
+        lines_.emplace_back();
+        widths_.push_back(0);
+        return;
+    }
+    const size_t at = para_.glyphs[from].at;
+    lines_.push_back(para_.text.substr(at, para_.glyphs[to - 1].at + para_.glyphs[to - 1].len - at));
+    widths_.push_back(rangeWidth(from, to));
+}
+
+void TextLines::emitOpenLine() {
+    const Paragraph& p = para_;
+    if (!wrap_ || p.glyphs.empty()) {
+        lines_.push_back(p.text);
+        widths_.push_back(measure(p.text));
+    } else if (!p.skippingBlanks && p.start < p.glyphs.size()) {
+        emit(p.start, p.glyphs.size());
+    }
+}
+
+void TextLines::endParagraph() {
+    take(true);
+    emitOpenLine();
+    para_ = Paragraph();
+}
+
+// The lines of the open paragraph as they read if the text ended here; replaced by the next
+// append.
+void TextLines::showOpenLines() {
+    const size_t before = lines_.size();
+    if (tail_.empty() || tail_ == "\r") {
+        emitOpenLine();
+    } else {
+        Paragraph kept = para_;
+        std::string tail = tail_;
+        take(true);
+        emitOpenLine();
+        para_ = std::move(kept);
+        tail_ = std::move(tail);
+    }
+    shown_ = lines_.size() - before;
 }
 
 void closeAll() {
+    ++g_closed;
+    knownFiles().clear();
     for (auto& [key, f] : openFonts()) TTF_CloseFont(f);
     openFonts().clear();
 }

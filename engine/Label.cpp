@@ -50,8 +50,16 @@ Label::Label(const std::string& text, const std::string& fontName, float fontSiz
 
 void Label::setString(const std::string& text) {
     if (text == text_) return;
+    const bool grows = text.size() > text_.size() && text.compare(0, text_.size(), text_) == 0;
     text_ = text;
-    relayout();
+    // Typing, and measuring a text character by character, add at the end: only the last line
+    // is laid out again.
+    if (grows && renderedScale_ == scaleFactor()) {
+        layout_.append(text_.substr(layout_.text().size()));
+        measure();
+    } else {
+        relayout();
+    }
 }
 
 void Label::setDimensions(Size d) {
@@ -88,26 +96,25 @@ void Label::setFontSize(float size) {
 // the glyphs waits for the first draw, so a text set many times between frames (typing, or
 // a line measured character by character) is drawn once.
 void Label::relayout() {
-    const float csf = scaleFactor();
-    renderedScale_ = csf;
+    renderedScale_ = scaleFactor();
+    layout_ = fonts::TextLines(font_, size_, dims_.width);
+    layout_.append(text_);
+    measure();
+}
+
+void Label::measure() {
+    const float csf = renderedScale_;
     rendered_ = nullptr;
     stale_ = true;
-    lines_ = fonts::wrapLines(font_, size_, text_, dims_.width);
-    const bool empty = std::all_of(lines_.begin(), lines_.end(), [](const std::string& l) { return l.empty(); });
+    const std::vector<std::string>& lines = layout_.lines();
+    const bool empty = std::all_of(lines.begin(), lines.end(), [](const std::string& l) { return l.empty(); });
     TTF_Font* font = empty ? nullptr : fonts::open(font_, fonts::pixelSizeFor(size_));
     hasGlyphs_ = font != nullptr;
-
-    widths_.clear();
-    int widest = 0;
     lineSkip_ = font ? TTF_FontLineSkip(font) : 0;
-    for (const std::string& l : lines_) {
-        int w = 0, h = 0;
-        if (font && !l.empty()) TTF_SizeUTF8(font, l.c_str(), &w, &h);
-        widths_.push_back(w);
-        widest = std::max(widest, w);
-    }
-    texWidth_ = dims_.width > 0 ? int(std::lround(dims_.width * csf)) : widest;
-    const int blockH = lineSkip_ * int(lines_.size());
+    const std::vector<int>& widths = layout_.widths();
+    widest_ = font && !widths.empty() ? *std::max_element(widths.begin(), widths.end()) : 0;
+    texWidth_ = dims_.width > 0 ? int(std::lround(dims_.width * csf)) : widest_;
+    const int blockH = lineSkip_ * int(lines.size());
     texHeight_ = dims_.height > 0 ? int(std::lround(dims_.height * csf)) : blockH;
     setContentSize({dims_.width > 0 ? dims_.width : texWidth_ / csf,
                     dims_.height > 0 ? dims_.height : texHeight_ / csf});
@@ -128,17 +135,21 @@ void Label::render() const {
     SDL_Surface* dst = rendered_->surface();
     // Transparent white, so smooth scaling fades edges to white rather than black.
     SDL_FillRect(dst, nullptr, SDL_MapRGBA(dst->format, 255, 255, 255, 0));
-    const int blockH = lineSkip_ * int(lines_.size());
+    const std::vector<std::string>& lines = layout_.lines();
+    const std::vector<int>& widths = layout_.widths();
+    const int blockH = lineSkip_ * int(lines.size());
     int top = 0;
     if (dims_.height > 0 && valign_ == VerticalAlign::Center) top = (texHeight_ - blockH) / 2;
     if (dims_.height > 0 && valign_ == VerticalAlign::Bottom) top = texHeight_ - blockH;
-    for (size_t i = 0; i < lines_.size(); ++i) {
-        if (lines_[i].empty()) continue;
-        SDL_Surface* line = TTF_RenderUTF8_Blended(font, lines_[i].c_str(), SDL_Color{255, 255, 255, 255});
+    for (size_t i = 0; i < lines.size(); ++i) {
+        // Lines starting below a box's bottom edge leave no pixel in it, nor do the ones after.
+        if (lineSkip_ > 0 && top + int(i) * lineSkip_ >= texHeight_) break;
+        if (lines[i].empty()) continue;
+        SDL_Surface* line = TTF_RenderUTF8_Blended(font, lines[i].c_str(), SDL_Color{255, 255, 255, 255});
         if (!line) continue;
         int x = 0;
-        if (align_ == TextAlign::Center) x = (texWidth_ - widths_[i]) / 2;
-        if (align_ == TextAlign::Right) x = texWidth_ - widths_[i];
+        if (align_ == TextAlign::Center) x = (texWidth_ - widths[i]) / 2;
+        if (align_ == TextAlign::Right) x = texWidth_ - widths[i];
         mergeCoverage(line, dst, x, top + int(i) * lineSkip_);
         SDL_FreeSurface(line);
     }

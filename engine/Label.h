@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Fonts.h"
 #include "Node.h"
 #include "Texture.h"
 
@@ -40,7 +41,9 @@ public:
     void setFontSize(float size);
 
     // The text as laid out: one entry per drawn line.
-    const std::vector<std::string>& lines() const { return lines_; }
+    const std::vector<std::string>& lines() const { return layout_.lines(); }
+    // Width of the widest line in design points (the box's width may be larger).
+    float widestLine() const { return widest_ / renderedScale_; }
     // The text drawn white, made when first asked for after a change; null for empty text or
     // no font.
     Texture* renderedTexture() const;
@@ -50,14 +53,15 @@ public:
 
 private:
     void relayout();  // lines and sizes; the texture is left to render()
+    void measure();   // sizes of the lines laid out
     void render() const;
     std::string text_, font_;
     float size_;
     Size dims_;
     TextAlign align_;
     VerticalAlign valign_;
-    std::vector<std::string> lines_;
-    std::vector<int> widths_;  // of each line, in pixels
+    fonts::TextLines layout_;
+    int widest_ = 0;  // pixels
     int texWidth_ = 0, texHeight_ = 0, lineSkip_ = 0;
     bool hasGlyphs_ = false;
     float renderedScale_ = 0;  // content scale factor the layout was made for

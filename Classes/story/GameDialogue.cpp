@@ -6,7 +6,6 @@
 
 #include "Action.h"
 #include "Director.h"
-#include "Fonts.h"
 #include "GameControl.h"
 #include "GameData.h"
 #include "GameEvent.h"
@@ -41,15 +40,8 @@ bool TakeBracketed(std::string& rest, const char* marker, std::string& value) {
     return false;
 }
 
-// Width of the widest line. A label laid out in a box reports the box as its size, so its
-// lines are measured instead.
-float TextWidth(engine::Label* label) {
-    if (label->dimensions().width <= 0) return label->contentSize().width;
-    float widest = 0;
-    for (const std::string& line : label->lines())
-        widest = std::max(widest, engine::fonts::measureWidth(label->fontName(), label->fontSize(), line));
-    return widest;
-}
+// Width of the widest line: a label laid out in a box reports the box as its size.
+float TextWidth(engine::Label* label) { return label->widestLine(); }
 
 uint8_t ColourPart(const std::string& s) { return uint8_t(std::clamp(std::atoi(s.c_str()), 0, 255)); }
 

@@ -60,6 +60,11 @@ const std::string* fileBytes(const std::string& file) {
     return files.emplace(file, std::move(bytes)).first->second.get();
 }
 
+std::vector<std::pair<std::string, int>>& openingOrder() {
+    static std::vector<std::pair<std::string, int>> order;
+    return order;
+}
+
 std::map<std::pair<std::string, int>, TTF_Font*>& openFonts() {
     static OpenFonts fonts;  // closed at exit
     return fonts.byFileAndSize;
@@ -102,7 +107,7 @@ bool isClosingPunctuation(char32_t c) {
     return false;
 }
 
-unsigned g_closed = 0;  // closeAll() calls: fonts held across one are open no more
+unsigned g_closed = 0;  // counts closings: a font held across one may be gone
 
 std::map<std::string, std::string>& knownFiles() {
     static std::map<std::string, std::string> files;
@@ -154,6 +159,7 @@ TTF_Font* open(const std::string& fontName, int pixelSize) {
         return nullptr;
     }
     openFonts()[key] = f;
+    openingOrder().push_back(key);
     return f;
 }
 
@@ -330,10 +336,23 @@ void TextLines::showOpenLines() {
 }
 
 void closeAll() {
-    ++g_closed;
+    closeAllBut(0);
     knownFiles().clear();
-    for (auto& [key, f] : openFonts()) TTF_CloseFont(f);
-    openFonts().clear();
+}
+
+size_t openCount() { return openingOrder().size(); }
+
+void closeAllBut(size_t first) {
+    ++g_closed;
+    auto& order = openingOrder();
+    for (size_t i = first; i < order.size(); ++i) {
+        auto it = openFonts().find(order[i]);
+        TTF_CloseFont(it->second);
+        openFonts().erase(it);
+    }
+    if (first < order.size()) order.resize(first);
+    // The ones kept forget their glyphs: what a case loaded, it frees.
+    for (const auto& key : order) TTF_SetFontSize(openFonts()[key], key.second);
 }
 
 }  // namespace fonts

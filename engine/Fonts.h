@@ -81,6 +81,10 @@ private:
 };
 
 void closeAll();  // tests; also at exit
+// Fonts opened so far, and closing all but the first `first` of them (which forget the glyphs
+// they loaded): a harness that runs many short cases keeps the fonts every case uses open.
+size_t openCount();
+void closeAllBut(size_t first);
 }  // namespace fonts
 
 }  // namespace engine

@@ -22,21 +22,22 @@ float scaleFactor() {
 // Lines of white text overlap where the line skip is tighter than the glyph boxes; keeping the
 // stronger coverage merges them without darkening edges.
 void mergeCoverage(SDL_Surface* line, SDL_Surface* dst, int x0, int y0) {
-    SDL_Surface* src = SDL_ConvertSurfaceFormat(line, SDL_PIXELFORMAT_RGBA32, 0);
+    // Blended text comes as ARGB8888, whose alpha can be read in place.
+    const bool argb = line->format->format == SDL_PIXELFORMAT_ARGB8888;
+    SDL_Surface* src = argb ? line : SDL_ConvertSurfaceFormat(line, SDL_PIXELFORMAT_ARGB8888, 0);
     if (!src) return;
-    for (int y = 0; y < src->h; ++y) {
-        int dy = y0 + y;
-        if (dy < 0 || dy >= dst->h) continue;
-        const auto* s = static_cast<const uint8_t*>(src->pixels) + y * src->pitch;
-        auto* d = static_cast<uint8_t*>(dst->pixels) + dy * dst->pitch;
-        for (int x = 0; x < src->w; ++x) {
-            int dx = x0 + x;
-            if (dx < 0 || dx >= dst->w) continue;
-            uint8_t a = s[x * 4 + 3];
-            if (a > d[dx * 4 + 3]) d[dx * 4 + 3] = a;
+    const int fromX = std::max(0, -x0), toX = std::min(src->w, dst->w - x0);
+    const int fromY = std::max(0, -y0), toY = std::min(src->h, dst->h - y0);
+    for (int y = fromY; y < toY; ++y) {
+        const auto* s = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(src->pixels) + y * src->pitch);
+        auto* d = static_cast<uint8_t*>(dst->pixels) + (y0 + y) * dst->pitch;
+        for (int x = fromX; x < toX; ++x) {
+            const uint8_t a = uint8_t(s[x] >> 24);
+            uint8_t& da = d[(x0 + x) * 4 + 3];
+            if (a > da) da = a;
         }
     }
-    SDL_FreeSurface(src);
+    if (!argb) SDL_FreeSurface(src);
 }
 
 }  // namespace

@@ -37,6 +37,7 @@ constexpr const char* kRootPrefix = "lumen-fuzz-";
 
 std::filesystem::path g_root;
 engine::HeadlessFrame* g_frame = nullptr;
+size_t g_keptFonts = 0;
 engine::Ptr<FuzzLayer>& Layer() {
     static auto* layer = new engine::Ptr<FuzzLayer>;
     return *layer;
@@ -129,14 +130,16 @@ void Finish() {
     engine::clearMessageBoxes();
     engine::resetAudio();
     host::resetBridge();
-    // Open fonts hold the sizes and glyphs an input asked for. Left open, nearly every input
-    // ends with more allocations than frees, and libFuzzer runs it again to look for a leak.
-    engine::fonts::closeAll();
+    // Fonts opened by an input hold the sizes and glyphs it asked for. Left open, nearly every
+    // input ends with more allocations than frees, and libFuzzer runs it again to look for a leak.
+    engine::fonts::closeAllBut(g_keptFonts);
     // Saves made by one input (a scene switch quick-saves) must not reach the next.
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(g_root / "data", ec))
         std::filesystem::remove_all(entry.path(), ec);
 }
+
+void KeepFonts() { g_keptFonts = engine::fonts::openCount(); }
 
 FuzzLayer* Fresh() {
     Start();

@@ -41,6 +41,10 @@ FuzzLayer* Fresh();
 // input whose allocations outlive it for a leak, and checks it again at length).
 void Finish();
 
+// The fonts open now stay open from input to input (Finish closes the ones opened later):
+// opening a font again costs an ordinary input more than most of the rest of it.
+void KeepFonts();
+
 // Frames of `dt` seconds each; the last one is drawn into the off-screen frame. Whole
 // milliseconds keep the game's millisecond clock readings the same from run to run (the
 // virtual clock starts at the wall time, so its sub-millisecond phase differs).

@@ -82,6 +82,11 @@ void Run(const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzzgame::Start();
+    // A typed line opens the box's font, which every input uses.
+    const std::string line = "一行字 and some words";
+    Run(reinterpret_cast<const uint8_t*>(line.data()), line.size());
+    fuzzgame::KeepFonts();
+    fuzzgame::Finish();
     return 0;
 }
 

@@ -46,6 +46,23 @@ TEST_F(LabelTest, EveryGameFontNameHasAFile) {
     EXPECT_TRUE(logbuf::lines().empty());
 }
 
+// A harness keeps the fonts every case uses and closes the ones a case opened.
+TEST_F(LabelTest, ClosingAllButTheFirstFontsKeepsThoseOpen) {
+    fonts::closeAll();
+    auto* kept = fonts::open(kFont, fonts::pixelSizeFor(16));
+    ASSERT_NE(kept, nullptr);
+    const float width = fonts::measureWidth(kFont, 8, "开始游戏");  // another size
+    EXPECT_GT(width, 0);
+    EXPECT_EQ(fonts::openCount(), 2u);
+
+    fonts::closeAllBut(1);
+    EXPECT_EQ(fonts::openCount(), 1u);
+    EXPECT_EQ(fonts::open(kFont, fonts::pixelSizeFor(16)), kept);
+    EXPECT_EQ(fonts::openCount(), 1u);
+    EXPECT_FLOAT_EQ(fonts::measureWidth(kFont, 8, "开始游戏"), width);
+    EXPECT_EQ(fonts::openCount(), 2u);  // the other size opened again
+}
+
 TEST_F(LabelTest, ChineseIsWiderThanLatinOfTheSameLength) {
     EXPECT_GT(fonts::measureWidth(kFont, 18, "开始游戏"), fonts::measureWidth(kFont, 18, "Play"));
     EXPECT_GT(fonts::measureWidth(kFont, 18, "你好"), 0);

@@ -76,7 +76,9 @@ TEST_F(TextBreakTest, TextAddedInPiecesIsLaidOutAsTheWholeText) {
             fonts::TextLines whole(kFont, 16, width);
             whole.append(c.text);
             EXPECT_EQ(whole.lines(), fonts::wrapLines(kFont, 16, c.text, width));
-            if (width == 0) EXPECT_EQ(whole.lines(), Paragraphs(c.text));
+            if (width == 0) {
+                EXPECT_EQ(whole.lines(), Paragraphs(c.text));
+            }
             ASSERT_EQ(whole.widths().size(), whole.lines().size());
             for (size_t i = 0; i < whole.lines().size(); ++i)
                 EXPECT_FLOAT_EQ(whole.widths()[i] / csf, fonts::measureWidth(kFont, 16, whole.lines()[i]))

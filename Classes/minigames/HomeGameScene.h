@@ -1,15 +1,31 @@
 #pragma once
-// The duels, pushed over home (placeholder until they are built): the duel is decided by a draw
-// and home is told the result, as when the result message closes.
-#include "PlaceholderScene.h"
+// The duel with the heroine, pushed over home: covered for a moment, an introduction, one of
+// three games drawn at random, and the result message whose closing takes the result home.
+#include "GameScene.h"
 
-class HomeGameScene : public PlaceholderScene {
+class HomeGameScene : public GameScene {
 public:
-    HomeGameScene() : PlaceholderScene("HomeGameScene") {}
-    bool init() override;
-    void Back() override;
+    static constexpr int kCoverTag = 1;
+    static constexpr float kCoverSeconds = 1.0f;
 
-protected:
-    bool HasWayOn() const override { return true; }
-    void Leave() override;
+    HomeGameScene();
+    ~HomeGameScene() override;
+
+    bool init() override;
+    void onEnterTransitionDidFinish() override;
+    void update(float dt) override;
+    void onTouchesEnded(const std::vector<engine::Touch*>& touches) override;
+
+    void EnterGame();
+    void ScriptMessageCall(int code) override;
+    void Resume() override;
+    // The result message's way home: the result goes with it.
+    void Back() override;
+    // The back button: home without a result.
+    void BackHome();
+
+    void DumpState(DumpJson& j) const override;
+
+private:
+    void Leave(bool withResult);
 };

@@ -64,14 +64,6 @@ std::map<std::string, std::string> ReadDictionary(const char* file) {
     return dict;
 }
 
-// The tutorial scene follows the pages once it offers a step hook.
-template <class Teach>
-void TeachStep(Teach* teach, int step) {
-    if constexpr (requires { teach->SetTeachStep(step); }) {
-        if (teach) teach->SetTeachStep(step);
-    }
-}
-
 // A picture of the window, or an empty sprite in its place so the window still works.
 engine::Ptr<engine::Sprite> WindowSprite(GameScene* scene, const char* file, int z, int tag, engine::Vec2 pos) {
     engine::Ptr<engine::Sprite> sprite = scene->AddSprite(file, scene, z, tag, pos);
@@ -230,6 +222,11 @@ void GameEventWindow::InitGameEventWindow() {
 }
 
 int GameEventWindow::InitGameVoteWindow(int n) {
+    // The week's special dates stand in for any window but the two Monday results.
+    if (n != 9 && n != 10) {
+        const int limited = _CheckDate(voteLimit.c_str(), 8);
+        if (limited != -1) n = limited;
+    }
     if (n < 1 || n > static_cast<int>(voteLines.size())) return -1;
     std::string line = voteLines[n - 1];
     Data_Base* r = Data()->record();
@@ -436,7 +433,7 @@ void GameEventWindow::NextText() {
             break;
         case kTutorial:
             if (index < teachLines.size()) {
-                TeachStep(dynamic_cast<TeachScene*>(scene), lineIndex);
+                if (auto* teach = dynamic_cast<TeachScene*>(scene)) teach->SetTeachStep(lineIndex);
                 ShowPage(teachLines[index]);
                 SetLabelText("");
                 if (textLabel && (lineIndex == 28 || lineIndex == 41 || lineIndex == 65))

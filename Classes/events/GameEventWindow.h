@@ -43,8 +43,9 @@ public:
     int _CheckEvent(const char* list);
     int _CheckDate(const char* list);
     int _CheckDate(const char* list, int);
-    // Opens vote window n (kind 5): 1 shown, -2 its tied event is not a target, -1 no such
-    // window or no page. The week's date limits are not applied yet.
+    // Opens vote window n (kind 5), or the window a date of this week in "VoteLimit" names
+    // instead (never for the Monday results 9 and 10): 1 shown, -2 its tied event is not a
+    // target, -1 no such window or no page.
     int InitGameVoteWindow(int n);
     // Replaces every occurrence of `from`, scanning again from the start after each one.
     void ChangeChar(std::string& text, const char* from, const char* to);

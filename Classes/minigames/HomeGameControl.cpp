@@ -27,6 +27,14 @@ Ptr<engine::Sprite> Picture(const char* name) {
     return s ? s : engine::make<engine::Sprite>();
 }
 
+// The cache may have been purged since the scene was built.
+engine::SpriteFrame* Frame(const char* name) {
+    auto& cache = engine::SpriteFrameCache::get();
+    if (!cache.spriteFrameByName(name))
+        for (const char* sheet : kSheets) cache.addSpriteFramesWithFile(sheet);
+    return cache.spriteFrameByName(name);
+}
+
 GameData* Data() { return GameData::SharedGameData(); }
 float Pos(float v) { return Data()->CountDevicePos(v); }
 Vec2 Pos(float x, float y) { return Data()->CountDevicePos(Vec2{x, y}); }
@@ -433,7 +441,7 @@ void HomeGameControl::ShowDieFace(int face) {
     if (!dieSprite) return;
     char name[32];
     std::snprintf(name, sizeof name, "BigSmall%d.png", face);
-    if (engine::SpriteFrame* f = engine::SpriteFrameCache::get().spriteFrameByName(name)) {
+    if (engine::SpriteFrame* f = Frame(name)) {
         dieSprite->setDisplayFrame(f);
         dieSprite->setPictureName(name);
     }
@@ -506,7 +514,7 @@ void HomeGameControl::GameOver(bool win) {
     data->miniGameResult = win ? 1 : 0;
     if (portrait) {
         const char* name = win ? "GameScene_Role1_3.png" : "GameScene_Role1_2.png";
-        if (engine::SpriteFrame* f = engine::SpriteFrameCache::get().spriteFrameByName(name)) {
+        if (engine::SpriteFrame* f = Frame(name)) {
             portrait->setDisplayFrame(f);
             portrait->setPictureName(name);
         }

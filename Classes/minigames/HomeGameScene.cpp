@@ -25,7 +25,7 @@ bool HomeGameScene::init() {
     GameData* data = GameData::SharedGameData();
     data->record()->chapter = -100;
     const char* sheets[] = {kSheet};
-    engine::Sprite* cover = AttachScenePicture("Loading.png", sheets, this, 100, kCoverTag, {0, 0}, {0, 0});
+    cover = AttachScenePicture("Loading.png", sheets, this, 100, kCoverTag, {0, 0}, {0, 0});
     if (cover->contentSize().width <= 0) cover->setContentSize(winSize);
     GameEventWindow::Share()->InitGameEventWindow(this);
     const int type = data->GameRandom(0, 2);
@@ -38,7 +38,8 @@ bool HomeGameScene::init() {
 }
 
 void HomeGameScene::EnterGame() {
-    if (Node* cover = getChildByTag(kCoverTag)) cover->setVisible(false);
+    // The window's frame carries the cover's tag too, so the cover is kept by pointer.
+    if (cover) cover->setVisible(false);
     GameEventWindow::Share()->InitGameEventWindow(31);
     HomeGameControl::Share()->loading = 0;
 }

@@ -26,6 +26,8 @@ public:
 
     void DumpState(DumpJson& j) const override;
 
+    engine::Sprite* cover = nullptr;
+
 private:
     void Leave(bool withResult);
 };

@@ -31,7 +31,7 @@ TEST_F(ShopTest, BuyingAPotionAtItsPriceOrShortOfIt) {
     const Case cases[] = {
         {"stamina with exactly 100 gold", 1, 100, 8, 0, 1, 60},
         {"charm one gold short", 2, 999, 7, 999, 7, 50},
-        {"science with plenty", 5, 2500, 8, 1500, 3, 60},
+        {"willpower with plenty", 3, 2500, 8, 1500, 8, 60},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -39,8 +39,9 @@ TEST_F(ShopTest, BuyingAPotionAtItsPriceOrShortOfIt) {
         for (int s = 1; s <= 8; ++s) Record()->property[0][s] = 50;
         ShopScene* shop = Enter(-2);
         ASSERT_NE(shop, nullptr);
-        shop->ChangeShop(1);
-        shop->BuyProperty(shop->BuyItem(c.potion));
+        TapNode(shop->freeGoldSwitch);
+        ASSERT_EQ(shop->page, 1);
+        TapNode(shop->BuyItem(c.potion));  // through the table, as a finger or the mouse would
         EXPECT_EQ(GameSave::Share()->messageId, c.box);
         EXPECT_EQ(shop->potionTable->locked, 1) << "the table holds still under the prompt";
         Answer(c.box == 8 ? "Message_YES.png" : "Message_OK.png");

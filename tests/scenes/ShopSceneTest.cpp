@@ -110,4 +110,43 @@ TEST_F(ShopTest, NoWallListedLeavesTheFreeGoldPageEmpty) {
     EXPECT_EQ(GameData::SharedGameData()->switches()->openFreeGold, 1);
 }
 
+TEST_F(ShopTest, PanningGlidesThePotionPageWithinItsLimits) {
+    // Eight cards of 140 on a 480 window: the page may lag 660 behind, 1140 while dragged.
+    struct Case { const char* name; float startX; float dragX; float velocityX; float target; };
+    const Case cases[] = {
+        {"flung right comes back to the start", 0, -100, 400, 0},
+        {"flung left goes on by its speed", 0, -100, -400, -260},
+        {"dragged past the end snaps to the last card", 0, -5000, -400, -1120},
+        {"flung left far stops at the limit", -600, 0, -2000, -660},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShopScene* shop = Enter(-2);
+        ASSERT_NE(shop, nullptr);
+        shop->ChangeShop(1);
+        shop->potionPage->setPosition(c.startX, 0);
+        shop->SetPanStateBegan({240, 160});
+        shop->SetPanStateChanged({c.dragX, 30});
+        EXPECT_FLOAT_EQ(shop->potionPage->position().y, 0) << "only sideways";
+        shop->SetPanStateEnded({c.velocityX, 0});
+        EXPECT_TRUE(shop->pageMoving);
+        RunFrames(120);
+        EXPECT_FALSE(shop->pageMoving);
+        EXPECT_NEAR(shop->potionPage->position().x, c.target, 0.01);
+    }
+}
+
+TEST_F(ShopTest, PanIsIgnoredUnderAMessageBox) {
+    Record()->gold() = 0;
+    ShopScene* shop = Enter(-2);
+    ASSERT_NE(shop, nullptr);
+    shop->ChangeShop(1);
+    shop->BuyProperty(shop->BuyItem(1));
+    shop->SetPanStateChanged({-100, 0});
+    EXPECT_FLOAT_EQ(shop->potionPage->position().x, 0);
+    shop->Back();
+    RunFrames(3);
+    EXPECT_EQ(Running<ShopScene>(), shop) << "the back button waits for the box";
+}
+
 }  // namespace

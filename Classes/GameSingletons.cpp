@@ -12,6 +12,7 @@
 #include "GameSave.h"
 #include "GameScriptManager.h"
 #include "GameXml.h"
+#include "HomeGameControl.h"
 #include "SceneManager.h"
 #include "StoreProducts.h"
 
@@ -28,6 +29,7 @@ void ResetGameSingletons() {
     GameSave::Destroy();
     GameButton::Destroy();
     GameScriptManager::Destroy();
+    HomeGameControl::Destroy();
     GameData::DestroySharedGameData();
     GameXml::purgeSharedGameXml();
     StoreProducts::Reset();

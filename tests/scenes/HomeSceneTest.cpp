@@ -348,7 +348,11 @@ TEST_F(HomeTest, TheFirstVisitOpensTheTutorialAndSkipsTheDaysChecks) {
     EXPECT_TRUE(Called("UmengClick(home_help)"));
     // The tutorial leads back, and this visit runs the checks.
     RunUntil<TeachScene>();
-    Tap({240, 160});
+    // The tour is read line by line; its one-second pauses swallow the taps that land in them.
+    for (int i = 0; i < 400 && !Running<HomeScene>(); ++i) {
+        Tap({240, 160});
+        RunFrames(9);
+    }
     home = RunUntil<HomeScene>(200);
     ASSERT_NE(home, nullptr);
     RunFrames(140);

@@ -6,12 +6,17 @@
 #include "GameData.h"
 #include "GameSingletons.h"
 #include "HostInbound.h"
+#include "RemoteSwitches.h"
 #include "StateDump.h"
 
 runner::GameHooks lumenGameHooks() {
     runner::GameHooks hooks;
     hooks.createApplication = [] { return std::make_unique<GameApplication>(); };
     hooks.seedRandom = [](unsigned seed) { GameData::SharedGameData()->SeedRandom(seed); };
+    hooks.applySwitches = [](const std::string& page) {
+        RemoteSwitches::Apply(page, *GameData::SharedGameData()->switches());
+    };
+    hooks.offerChapterSelect = [] { GameData::SharedGameData()->settings()->menuFlag = 1; };
     hooks.dumpState = [] { return DumpGameState(); };
     hooks.hostCall = [](const std::vector<std::string>& args, std::string& error) {
         return host::CallInbound(args, error);

@@ -14,6 +14,8 @@ struct GameHooks {
     // the engine is set up. Required.
     std::function<std::unique_ptr<engine::Application>()> createApplication;
     std::function<void(unsigned seed)> seedRandom;  // --seed; may be empty
+    std::function<void(const std::string& page)> applySwitches;  // --switches; may be empty
+    std::function<void()> offerChapterSelect;                     // --chapter-select; may be empty
     std::function<std::string()> dumpState;         // JSON object text; empty = not available yet
     // An inbound host call (scenario `host CALL ARGS...`); returns false + error text.
     std::function<bool(const std::vector<std::string>& args, std::string& error)> hostCall;

@@ -101,6 +101,12 @@ bool parseOptions(const std::vector<std::string>& args, Options& out, std::strin
                 return false;
             }
             o.seed = static_cast<unsigned>(seed);
+        } else if (name == "--switches") {
+            if (!takeValue()) return false;
+            o.switches = value;
+        } else if (name == "--chapter-select") {
+            if (!flag()) return false;
+            o.chapterSelect = true;
         } else if (name == "--trace") {
             if (!nonEmpty()) return false;
             o.trace = value;
@@ -149,6 +155,10 @@ with a virtual clock. Without a sound device the window runs silent.
                      and results (drawing changes no state). For timing the drawing, or to
                      rule drawing out when a headless run misbehaves
   --seed N           seed of the game's random generator
+  --switches TEXT    switch-page text applied at start, as if the remote page said it
+                     (e.g. "JFQ=YS,WP;Wechat=1;")
+  --chapter-select   the title offers the chapter select (for authors; the flag is kept
+                     in the settings file like the game's own)
   --trace FILE       write scene switches, host calls and log lines, one per line (a
                      folder inside the writable folder is made for it)
   --screenshots DIR  where `screenshot FILE` writes relative names (default: the writable

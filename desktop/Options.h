@@ -14,6 +14,8 @@ struct Options {
     bool headless = false, window = false;
     std::string scenario;
     std::optional<unsigned> seed;
+    std::optional<std::string> switches;  // the text of a switch page, applied at start
+    bool chapterSelect = false;           // the title offers the chapter select
     std::string trace;
     std::string screenshots;  // "" = the writable folder
     // Headless runs draw a frame only when it is read (a screenshot); this draws every frame.

@@ -111,8 +111,28 @@ bool Session::start(std::string& error) {
         return false;
     }
     if (options_.seed && hooks_.seedRandom) hooks_.seedRandom(*options_.seed);
+    if (!applyStartOptions(error)) return false;
     if (!headless_) lastTick_ = SDL_GetPerformanceCounter();
     watchScene();
+    return true;
+}
+
+// Start options that the game must take: refused when the game has no way to take them.
+bool Session::applyStartOptions(std::string& error) {
+    if (options_.switches) {
+        if (!hooks_.applySwitches) {
+            error = "--switches: this game has no remote switches";
+            return false;
+        }
+        hooks_.applySwitches(*options_.switches);
+    }
+    if (options_.chapterSelect) {
+        if (!hooks_.offerChapterSelect) {
+            error = "--chapter-select: this game has no chapter select";
+            return false;
+        }
+        hooks_.offerChapterSelect();
+    }
     return true;
 }
 

@@ -55,6 +55,7 @@ public:
     const GameHooks& hooks() const { return hooks_; }
 
 private:
+    bool applyStartOptions(std::string& error);
     void touch(Phase phase, engine::Vec2 framePixel) override;
     void focus(bool active) override;
     void resized(int widthPx, int heightPx) override;

@@ -31,12 +31,15 @@ TEST(Options, DefaultsWithoutArguments) {
     EXPECT_FALSE(o.seed.has_value());
     EXPECT_EQ(o.screenshotFolder(), "lumen-data");
     EXPECT_FALSE(o.drawEveryFrame);  // headless frames are drawn when read
+    EXPECT_FALSE(o.switches.has_value());
+    EXPECT_FALSE(o.chapterSelect);
 }
 
 TEST(Options, EveryOptionIsRead) {
     Options o = parsed({"--resources", "a", "--resources=b", "--writable", "w", "--platform", "4", "--frame",
                         "1136x640", "--seed", "4294967295", "--trace", "t.txt", "--screenshots", "shots",
-                        "--scenario", "s.scn", "--draw-every-frame"});
+                        "--scenario", "s.scn", "--draw-every-frame", "--switches", "JFQ=YS,WP;",
+                        "--chapter-select"});
     EXPECT_EQ(o.resources, (std::vector<std::string>{"a", "b"}));  // in the order given: earlier wins
     EXPECT_EQ(o.writable, "w");
     EXPECT_EQ(o.platform, 4);
@@ -48,6 +51,8 @@ TEST(Options, EveryOptionIsRead) {
     EXPECT_EQ(o.screenshotFolder(), "shots");
     EXPECT_EQ(o.scenario, "s.scn");
     EXPECT_TRUE(o.drawEveryFrame);
+    EXPECT_EQ(o.switches, "JFQ=YS,WP;");
+    EXPECT_TRUE(o.chapterSelect);
 }
 
 TEST(Options, HeadlessOrWindow) {
@@ -79,6 +84,8 @@ TEST(Options, BadCommandLinesAreRefusedWithAReason) {
         {{"--seed", "4294967296"}, "--seed must be a whole number"},
         {{"--seed", "12abc"}, "--seed must be a whole number"},
         {{"--headless=yes"}, "--headless takes no value"},
+        {{"--chapter-select=1"}, "--chapter-select takes no value"},
+        {{"--switches"}, "--switches needs a value"},
         {{"--headless", "--window"}, "exclude each other"},
         {{"--headless", "--draw-every-frame=yes"}, "--draw-every-frame takes no value"},
         {{"--draw-every-frame"}, "--draw-every-frame is for headless runs"},  // a window

@@ -3,11 +3,11 @@
 set(_scn_dir ${CMAKE_CURRENT_LIST_DIR})
 set(_scn_data ${CMAKE_BINARY_DIR}/scenario-data)
 
-# lumen_scenario_test(name scenario [RUNNER target] [RESOURCES dir] [SEED n] [test properties...]): the
-# runner is the demo build unless another target is named; a resource folder may stand in front
-# of the generated one.
+# lumen_scenario_test(name scenario [RUNNER target] [RESOURCES dir] [SEED n] [ARGS_FILE f]
+# [test properties...]): the runner is the demo build unless another target is named; a resource
+# folder may stand in front of the generated one; a file may hold more runner options.
 function(lumen_scenario_test name scenario)
-  cmake_parse_arguments(S "" "RUNNER;RESOURCES;SEED" "" ${ARGN})
+  cmake_parse_arguments(S "" "RUNNER;RESOURCES;SEED;ARGS_FILE" "" ${ARGN})
   if(NOT S_RUNNER)
     set(S_RUNNER lumen_demo)
   endif()
@@ -18,10 +18,12 @@ function(lumen_scenario_test name scenario)
   if(DEFINED S_SEED)
     list(APPEND extra --seed ${S_SEED})
   endif()
+  if(NOT S_ARGS_FILE)
+    set(S_ARGS_FILE -)
+  endif()
   set(data ${_scn_data}/${name})
   add_test(NAME scenario.${name}
-    COMMAND sh -c "rm -rf \"$1\" && d=\"$1\" && s=\"$2\" && r=\"$0\" && shift 2 && exec \"$r\" --headless --scenario \"$s\" --writable \"$d\" \"$@\""
-            $<TARGET_FILE:${S_RUNNER}> ${data} ${scenario} ${extra})
+    COMMAND sh ${_scn_dir}/run_scenario.sh $<TARGET_FILE:${S_RUNNER}> ${data} ${scenario} ${S_ARGS_FILE} ${extra})
   set_tests_properties(scenario.${name} PROPERTIES TIMEOUT 120 ${S_UNPARSED_ARGUMENTS})
 endfunction()
 
@@ -33,13 +35,18 @@ lumen_scenario_test(bad_command ${_scn_dir}/bad_command.scn WILL_FAIL TRUE)
 # The game on its demo content; a scenario NAME.scn with a folder NAME/ beside it plays with that
 # folder's files in front of the demo content. One seed for all, so every run replays the same days.
 file(GLOB _game_scenarios CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/game_scenarios/*.scn)
+# NAME.args beside it holds more runner options in shell quoting (a later --seed wins).
 foreach(_scn ${_game_scenarios})
   get_filename_component(_name ${_scn} NAME_WE)
   get_filename_component(_dir ${_scn} DIRECTORY)
+  set(_args -)
+  if(EXISTS ${_dir}/${_name}.args)
+    set(_args ${_dir}/${_name}.args)
+  endif()
   if(IS_DIRECTORY ${_dir}/${_name})
-    lumen_scenario_test(game_${_name} ${_scn} RUNNER lumen RESOURCES ${_dir}/${_name} SEED 1)
+    lumen_scenario_test(game_${_name} ${_scn} RUNNER lumen RESOURCES ${_dir}/${_name} SEED 1 ARGS_FILE ${_args})
   else()
-    lumen_scenario_test(game_${_name} ${_scn} RUNNER lumen SEED 1)
+    lumen_scenario_test(game_${_name} ${_scn} RUNNER lumen SEED 1 ARGS_FILE ${_args})
   endif()
 endforeach()
 lumen_scenario_test(game_demo ${CMAKE_SOURCE_DIR}/desktop/demo.scn RUNNER lumen)

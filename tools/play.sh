@@ -16,7 +16,16 @@ shots="$build/play-screenshots"
 # copes with a used one).
 rm -rf "$build/play-data"
 rm -rf "$shots"
-echo "play: no display; running the demo scenario headless"
-"$lumen" --headless --scenario "$top/desktop/demo.scn" --writable "$build/play-data" --screenshots "$shots"
+echo "play: no display; running the demo scenarios headless"
+# demo.scn plays the story and the school week; each demo-TOPIC.scn plays one part of the game
+# from a new game of its own. NAME.args beside one holds its extra runner options.
+for scn in "$top"/desktop/demo.scn "$top"/desktop/demo-*.scn; do
+  [ -f "$scn" ] || continue
+  name=$(basename "$scn" .scn)
+  set -- --seed 1
+  if [ -f "${scn%.scn}.args" ]; then eval "set -- \"\$@\" $(cat "${scn%.scn}.args")"; fi
+  echo "play: $name"
+  "$lumen" --headless --scenario "$scn" --writable "$build/play-data/$name" --screenshots "$shots" "$@"
+done
 echo "play: screenshots in $shots:"
 ls -1 "$shots" | sed 's/^/  /'

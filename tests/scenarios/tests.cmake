@@ -49,7 +49,17 @@ foreach(_scn ${_game_scenarios})
     lumen_scenario_test(game_${_name} ${_scn} RUNNER lumen SEED 1 ARGS_FILE ${_args})
   endif()
 endforeach()
-lumen_scenario_test(game_demo ${CMAKE_SOURCE_DIR}/desktop/demo.scn RUNNER lumen)
+# The demo scenarios that `make play` shows, with the seed it gives them.
+file(GLOB _demo_scenarios CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/desktop/demo*.scn)
+foreach(_scn ${_demo_scenarios})
+  get_filename_component(_name ${_scn} NAME_WE)
+  set(_args -)
+  if(EXISTS ${CMAKE_SOURCE_DIR}/desktop/${_name}.args)
+    set(_args ${CMAKE_SOURCE_DIR}/desktop/${_name}.args)
+  endif()
+  string(REPLACE "-" "_" _test ${_name})
+  lumen_scenario_test(game_${_test} ${_scn} RUNNER lumen SEED 1 ARGS_FILE ${_args})
+endforeach()
 
 # Kills the real runner at seeded random moments while it saves and checks the files it leaves
 # (tests/crash/crash_test.py); `make crash` runs the long version.

@@ -4,6 +4,7 @@
 #include "GameEventWindow.h"
 #include "HomeGameControl.h"
 #include "HomeGameScene.h"
+#include "HomeScene.h"
 #include "../scenes/SceneTestEnv.h"
 
 namespace {
@@ -126,7 +127,7 @@ TEST_F(DuelTest, CupsIgnoreTapsUntilTwentySwapsAreDone) {
     EXPECT_EQ(GameEventWindow::Share()->mode, 1);
 }
 
-TEST_F(DuelTest, BackWhileTypingOnlyAdvancesAndWithoutAWindowLeavesWithoutAResult) {
+TEST_F(DuelTest, BackWhileTheIntroductionTypesOnlyAdvancesIt) {
     ASSERT_TRUE(SceneManager::SharedSceneManager()->Replace<HomeGameScene>());
     RunFrames(1);
     HomeGameScene* duel = Running<HomeGameScene>();
@@ -139,6 +140,42 @@ TEST_F(DuelTest, BackWhileTypingOnlyAdvancesAndWithoutAWindowLeavesWithoutAResul
     EXPECT_EQ(w->mode, 1);
     EXPECT_GT(w->revealPos, static_cast<int>(w->text.size()));
     EXPECT_EQ(Running<HomeGameScene>(), duel);
+}
+
+TEST_F(DuelTest, BackWithNoWindowOpenGoesHomeWithoutAResultOrADay) {
+    // No arrival message of the demo content in the way of home's play button.
+    FILE* f = fopen(ResourcePath("MessageControl.xml").c_str(), "wb");
+    ASSERT_TRUE(f);
+    fputs("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<GameDefaultRoot></GameDefaultRoot>\n", f);
+    fclose(f);
+    Data_Base* r = GameData::SharedGameData()->record();
+    for (int col = 1; col <= 9; ++col) r->property[0][col] = 50;
+    ASSERT_TRUE(SceneManager::SharedSceneManager()->Replace<HomeScene>());
+    RunFrames(63);
+    HomeScene* home = Running<HomeScene>();
+    ASSERT_NE(home, nullptr);
+    ASSERT_FALSE(home->IsPause());
+    const int day = r->day;
+    TapNode(home->Item(HomeScene::kPlay));
+    RunFrames(1);
+    HomeGameScene* duel = Running<HomeGameScene>();
+    ASSERT_NE(duel, nullptr);
+    RunFrames(61);
+    CloseWindow();
+    ASSERT_EQ(GameEventWindow::Share()->mode, 0);
+    ASSERT_FALSE(duel->IsPause());
+    // Even a result left over from somewhere must not reach home through this way out.
+    GameData::SharedGameData()->miniGameResult = 1;
+    TapNode(HomeGameControl::Share()->BackItem());
+    RunFrames(1);
+    ASSERT_EQ(Running<HomeScene>(), home);
+    EXPECT_EQ(r->chapter, -2);
+    EXPECT_FALSE(home->actionDone);
+    for (int col = 1; col <= 9; ++col) EXPECT_FLOAT_EQ(r->property[0][col], 50.0f) << col;
+    RunFrames(300);
+    EXPECT_EQ(Running<HomeScene>(), home);
+    EXPECT_EQ(r->day, day);
+    EXPECT_TRUE(home->Item(HomeScene::kPlay)->isEnabled());
 }
 
 }  // namespace

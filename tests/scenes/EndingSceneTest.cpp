@@ -1,6 +1,7 @@
 // The ending cards: their titles, the dots, the return to the title by a tap or by time with
 // one carry-over write.
 #include "EndScene.h"
+#include "GameSave.h"
 #include "MenuScene.h"
 #include "SceneTestEnv.h"
 
@@ -64,6 +65,24 @@ TEST_F(EndingTest, ATapOrFiveSecondsReturnToTheTitleWritingTheCarryOverOnce) {
         EXPECT_EQ(Playthrough(), before + 1) << "one carry-over write";
         ASSERT_NE(RunUntil<MenuScene>(200), nullptr);
         EXPECT_EQ(Playthrough(), before + 1);
+    }
+}
+
+TEST_F(EndingTest, AQuickSaveAtAnEndingReopensItsCard) {
+    const std::pair<int, const char*> cases[] = {{-10, "Bad End"}, {-11, "The End"}, {-12, "True End"}};
+    for (auto [id, title] : cases) {
+        SCOPED_TRACE(title);
+        GameData* data = GameData::SharedGameData();
+        data->record()->chapter = id;
+        data->QuickSave();
+        data->CleanData();
+        data->endingId = 0;
+        GameSave::Share()->QuickLoad();
+        RunFrames(90);  // past the fade: the card of the case before may still be running
+        EndScene* card = Running<EndScene>();
+        ASSERT_NE(card, nullptr);
+        EXPECT_EQ(data->endingId, id);
+        EXPECT_EQ(card->titleLabel->string(), title);
     }
 }
 

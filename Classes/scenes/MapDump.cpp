@@ -1,4 +1,4 @@
-#include "DumpJson.h"
+#include "DayDumpParts.h"
 #include "GameMenu.h"
 #include "Label.h"
 #include "MapScene.h"
@@ -11,14 +11,13 @@ void DumpMap(DumpJson& j) {
     SceneManager* manager = SceneManager::ExistingSceneManager();
     auto* map = manager ? dynamic_cast<MapScene*>(manager->currentLayer) : nullptr;
     if (!map) return;
-    auto shown = [](const engine::Node* n) { return n && n->isVisible() ? 1 : 0; };
     j.key("map");
     j.open('{');
     j.field("placePressed", map->placePressed ? 1 : 0);
     j.field("date", map->dateLabel ? map->dateLabel->string().c_str() : "");
     j.field("x", map->background ? map->background->position().x : 0.0f);
     j.field("y", map->background ? map->background->position().y : 0.0f);
-    j.field("backShown", shown(map->BackItem()));
+    j.field("backShown", DumpShown(map->BackItem()));
     j.key("places");  // places[t - 1] is the place tagged t
     j.open('[');
     for (int tag = MapScene::kHome; tag <= MapScene::kPark; ++tag) {
@@ -27,7 +26,7 @@ void DumpMap(DumpJson& j) {
         auto* normal = picture ? dynamic_cast<engine::Sprite*>(picture->normalImage()) : nullptr;
         j.open('{');
         j.field("picture", normal ? normal->pictureName().c_str() : "");
-        j.field("visible", shown(item));
+        j.field("visible", DumpShown(item));
         j.close('}');
     }
     j.close(']');

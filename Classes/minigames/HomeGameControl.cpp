@@ -112,6 +112,7 @@ void HomeGameControl::_InitChange() {
     Ptr<engine::Label> label = engine::Label::create("3", "Verdana-Bold", Pos(50.0f));
     label->setPosition(winSize.width / 2, winSize.height / 2);
     label->setScale(0.4f);
+    label->setColor({107, 58, 31});  // the playroom's ink: white vanishes on its pale wall
     label->setVisible(false);
     container->addChild(label, 20, kCountdownTag);
     countdownLabel = label.get();

@@ -30,9 +30,10 @@ Vec2 ScrollView::minContainerOffset() const {
 }
 
 void ScrollView::setContentOffset(Vec2 offset) {
-    // Content smaller than the view rests at its minimum: flush with the view's top edge.
+    // Content smaller than the view rests flush with the view's top edge (the minimum in y) and
+    // with its left edge (the maximum in x, where a row starts).
     const Vec2 lo = minContainerOffset(), hi = maxContainerOffset();
-    offset.x = std::max(lo.x, std::min(offset.x, hi.x));
+    offset.x = std::min(hi.x, std::max(lo.x, offset.x));
     offset.y = std::max(lo.y, std::min(offset.y, hi.y));
     container_->setPosition(offset);
     didScroll();

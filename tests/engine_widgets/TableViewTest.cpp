@@ -124,6 +124,17 @@ TEST_F(TableViewTest, ShortContentRestsAgainstTheTop) {
     EXPECT_TRUE(none->cellsUsed().empty());
 }
 
+// Two 40-wide cells in a 100-wide view: the row starts at the left edge, as a long one does.
+TEST_F(TableViewTest, ShortHorizontalContentRestsAgainstTheLeft) {
+    Ptr<TableView> t = table(2, VerticalFillOrder::TopDown, ScrollDirection::Horizontal);
+    EXPECT_FLOAT_EQ(t->contentOffset().x, 0);
+    t->setContentOffset({30, 0});
+    EXPECT_FLOAT_EQ(t->contentOffset().x, 0);
+    t->setContentOffset({-30, 0});
+    EXPECT_FLOAT_EQ(t->contentOffset().x, 0);
+    EXPECT_EQ(visible(*t), (std::vector<int>{0, 1}));
+}
+
 TEST_F(TableViewTest, HorizontalTables) {
     Ptr<TableView> t = table(10, VerticalFillOrder::TopDown, ScrollDirection::Horizontal);
     EXPECT_EQ(t->container()->contentSize(), Size(400, 120));

@@ -29,12 +29,16 @@ TEST(DemoScenario, PlaysAgainOnTheFolderAnEarlierRunUsed) {
     const fs::path root = fs::temp_directory_path() / ("lumen-demo-" + std::to_string(::getpid()));
     fs::remove_all(root);
     fs::create_directories(root);
+    // The options `make play` gives the demo, in shell quoting.
+    std::string options = readAll(fs::path(LUMEN_SOURCE_DIR) / "desktop" / "demo.args");
+    for (char& c : options)
+        if (c == '\n') c = ' ';
     for (int run = 1; run <= 2; ++run) {
         SCOPED_TRACE("run " + std::to_string(run));
         const fs::path shots = root / ("shots" + std::to_string(run)), out = root / ("out" + std::to_string(run));
         const std::string command = "'" + lumen.string() + "' --headless --scenario '" LUMEN_SOURCE_DIR
                                     "/desktop/demo.scn' --writable '" + (root / "data").string() +
-                                    "' --screenshots '" + shots.string() + "' >'" + out.string() + "' 2>&1";
+                                    "' --screenshots '" + shots.string() + "' " + options + " >'" + out.string() + "' 2>&1";
         const int status = std::system(command.c_str());
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), 0) << readAll(out);

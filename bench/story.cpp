@@ -94,6 +94,8 @@ struct Folder {
         Write("Chapter2.xml", Script(Element("Scene", "Park") + Element("Role", "Mei1") +
                                      Element("Text1", std::string("'|芽衣'|") + kTypingText)));
         Write("Chapter3.xml", Script(ChapterBody(500)));
+        Write("Chapter4.xml", Script(ChapterBody(5000)));
+        Write("Chapter5.xml", Script(ChapterBody(50000)));
         // Each: priced with a requirement, a plain requirement, a chapter jump, a flag condition.
         Write("Select.xml",
               Script(Element("Select1", "ID_0_19_200[|ID_0_19_200>|去吃饭（200金币）^|12^|:|"
@@ -311,6 +313,30 @@ void BM_Chapter500LinesTyped(benchmark::State& state) {
     state.counters["simulated_s_per_wall_s"] = simulated / wall;
 }
 BENCHMARK(BM_Chapter500LinesTyped)->ArgName("draw")->Arg(1)->Arg(0)->Iterations(1)->Repetitions(9)
+    ->UseManualTime()->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+
+// --- entering the story scene ---
+
+// From the story scene's set-up to its first frame drawn, with a long chapter: the script is
+// read and its lines listed inside that frame. Chapter 4 holds 5,000 lines, chapter 5 50,000.
+void BM_EnterStoryScene(benchmark::State& state) {
+    TheFolder();
+    const int chapter = static_cast<int>(state.range(0));
+    const size_t expected = chapter == 4 ? 5000 : 50000;
+    for (auto _ : state) {
+        Stage stage;
+        if (!stage.ok()) return state.SkipWithError("no off-screen frame");
+        const auto start = std::chrono::steady_clock::now();
+        stage.Start(chapter);
+        Stage::RunFrames(1);
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        GameDialogue* d = GameDialogue::Share();
+        if (d->lines.size() != expected || d->lineIndex != 0 || !d->textLabel)
+            return state.SkipWithError("the chapter did not start");
+        if (!Stage::FirstLogLine().empty()) return state.SkipWithError(Stage::FirstLogLine().c_str());
+    }
+}
+BENCHMARK(BM_EnterStoryScene)->ArgName("chapter")->Arg(4)->Arg(5)->Iterations(5)->Repetitions(9)
     ->UseManualTime()->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
 // --- conditions and choices ---

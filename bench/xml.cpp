@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -40,11 +41,11 @@ const char* const kLines[] = {
     "别站在雨里发呆了，快到屋檐下面来躲一躲吧。",
 };
 
-std::string ChapterXml() {
+std::string ChapterXml(int count = 500) {
     std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<GameDefaultRoot>\n";
     xml += "  <Scene>bg_classroom.png</Scene>\n  <Role>girl_xue_01.png</Role>\n";
     xml += "  <Music>music_daily.ogg</Music>\n  <Sound>bell.ogg</Sound>\n";
-    for (int n = 1; n <= 500; ++n) {
+    for (int n = 1; n <= count; ++n) {
         char line[256];
         std::snprintf(line, sizeof line, "  <Text%d>%s：%s</Text%d>\n", n, kSpeakers[n % 5], kLines[n % 6], n);
         xml += line;
@@ -52,17 +53,20 @@ std::string ChapterXml() {
     return xml + "</GameDefaultRoot>\n";
 }
 
-std::string EventXml() {
+std::string EventXml(int count = 400) {
     std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<GameDefaultRoot>\n";
-    for (int n = 1; n <= 400; ++n) {
+    for (int n = 1; n <= count; ++n) {
         char line[256];
         std::snprintf(line, sizeof line,
                       "  <Event%d>1_%d_%d_%d,2_0_%d_%d||3_%d_1_1|%d|Chapter%d|</Event%d>\n", n, n % 12 + 1,
                       n % 28 + 1, n % 4, n % 8 + 1, n * 3 % 100, n % 20, n, n % 30 + 1, n);
         xml += line;
     }
-    return xml + "  <EventNum>400</EventNum>\n</GameDefaultRoot>\n";
+    return xml + "  <EventNum>" + std::to_string(count) + "</EventNum>\n</GameDefaultRoot>\n";
 }
+
+constexpr int kChapterSizes[] = {500, 5000, 50000};
+constexpr int kEventSizes[] = {400, 4000, 40000};
 
 struct Files {
     std::string dir;
@@ -75,6 +79,10 @@ struct Files {
         event = EventXml();
         std::ofstream(dir + "/Chapter1.xml", std::ios::binary) << chapter;
         std::ofstream(dir + "/Event.xml", std::ios::binary) << event;
+        for (int lines : kChapterSizes)
+            std::ofstream(dir + "/Chapter" + std::to_string(lines) + "Lines.xml", std::ios::binary) << ChapterXml(lines);
+        for (int events : kEventSizes)
+            std::ofstream(dir + "/Event" + std::to_string(events) + "Events.xml", std::ios::binary) << EventXml(events);
         engine::logbuf::setEcho(false);
         engine::FileUtils::get().setSearchPaths({dir});
         // Each iteration frees a few hundred kilobytes at once (the list copies, the parse);
@@ -230,6 +238,55 @@ void BM_EventsBareSaxFromFile(benchmark::State& state) {
     BareSaxFromFile(state, "Event.xml", TheFiles().event.size());
 }
 
+// Growth: the whole load path and the bare parse of the same file timed in turn in every
+// iteration, so a busy machine weighs on both alike. The manual time is the load path's;
+// "vs_bare" is its total over the bare parse's, the figure that should not grow with the file.
+template <class Load>
+void Growth(benchmark::State& state, const std::string& name, Load&& load) {
+    TheFiles();
+    const std::string path = TheFiles().dir + "/" + name;
+    xmlSAXHandler handler = EmptyHandler();
+    double ours = 0, bare = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        if (!load()) return state.SkipWithError("script not read");
+        const double loaded = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        start = std::chrono::steady_clock::now();
+        std::string bytes;
+        if (!ReadWhole(path, bytes) ||
+            xmlSAXUserParseMemory(&handler, nullptr, bytes.data(), static_cast<int>(bytes.size())) != 0)
+            return state.SkipWithError("bare parse failed");
+        bare += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        ours += loaded;
+        state.SetIterationTime(loaded);
+    }
+    state.counters["bare_ms"] = benchmark::Counter(bare * 1e3, benchmark::Counter::kAvgIterations);
+    state.counters["vs_bare"] = ours / bare;
+}
+
+void BM_ChapterGrowth(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    const std::string name = "Chapter" + std::to_string(count) + "Lines.xml";
+    Growth(state, name, [&] {
+        GameXml* store = LoadScript(name.c_str());
+        std::string scene = CutText(store->getStringForKey("Scene", ""), 31);
+        std::vector<std::string> lines = ReadNumberedList("Text", kLineBytes);
+        benchmark::DoNotOptimize(lines.data());
+        return lines.size() == static_cast<size_t>(count) && !scene.empty();
+    });
+}
+
+void BM_EventsGrowth(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    const std::string name = "Event" + std::to_string(count) + "Events.xml";
+    Growth(state, name, [&] {
+        GameXml* store = LoadScript(name.c_str());
+        std::vector<std::string> events = ReadNumberedList("Event", kLineBytes);
+        benchmark::DoNotOptimize(events.data());
+        return events.size() == static_cast<size_t>(count) && store->getIntegerForKey("EventNum", 0) == count;
+    });
+}
+
 }  // namespace
 
 BENCHMARK(BM_ChapterThroughStore);
@@ -244,5 +301,9 @@ BENCHMARK(BM_EventsReaderFromMemory);
 BENCHMARK(BM_EventsEngineParser);
 BENCHMARK(BM_EventsBareSax);
 BENCHMARK(BM_EventsBareSaxFromFile);
+BENCHMARK(BM_ChapterGrowth)->ArgName("lines")->Arg(500)->Arg(5000)->Arg(50000)->UseManualTime()
+    ->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EventsGrowth)->ArgName("events")->Arg(400)->Arg(4000)->Arg(40000)->UseManualTime()
+    ->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

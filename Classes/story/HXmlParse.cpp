@@ -98,18 +98,17 @@ void HXmlParse::beginParse(std::vector<char*>* elementNames, size_t size) {
     entries_.reset();
     // About one element in fifty bytes of a script.
     const size_t expected = size / 48 + 8;
-    size_t slots = 16;
-    while (slots < 2 * expected) slots *= 2;
-    // One block for the entries, the slots and the texts below, with room for alignment.
-    const size_t block = expected * sizeof(Entry) + slots * sizeof(std::uint32_t) + size + 64;
+    // One block for the entries, the slots (see indexEntries) and the texts below, with room
+    // for alignment.
+    const size_t block = expected * sizeof(Entry) + 4 * expected * sizeof(std::uint64_t) + size + 64;
     if (size > 0) arena_.emplace(block);
     else arena_.emplace();
     entries_.emplace(&*arena_);
     slots_.emplace(&*arena_);
     textNext_ = textEnd_ = nullptr;
+    indexed_ = 0;
     if (size > 0) {
         entries_->reserve(expected);
-        slots_->assign(slots, 0);
         // Each stored element gives its key, its text and two terminators, never more bytes
         // than its own markup took: the document's size holds them all.
         textNext_ = static_cast<char*>(arena_->allocate(size, 1));
@@ -131,7 +130,15 @@ bool HXmlParse::parseBytes(const char* data, size_t size, const char* sourceName
         return false;
     }
     engine::SaxParser parser(*this);
-    bool ok = parser.parse(data, size, sourceName);
+    bool ok = false;
+    try {
+        ok = parser.parse(data, size, sourceName);
+    } catch (...) {
+        indexEntries();
+        elementNames_ = nullptr;
+        throw;
+    }
+    indexEntries();
     elementNames_ = nullptr;
     return ok;
 }
@@ -161,20 +168,42 @@ const HXmlParse::Values& HXmlParse::values() const {
 }
 
 size_t HXmlParse::slotFor(std::string_view key, size_t hash) const {
-    const std::vector<std::uint32_t>::size_type mask = slots_->size() - 1;
+    const size_t mask = slots_->size() - 1;
+    const std::uint64_t tag = SlotTag(hash);
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
-        const std::uint32_t at = (*slots_)[i];
-        if (at == 0) return i;
-        const Entry& e = (*entries_)[at - 1];
+        const std::uint64_t slot = (*slots_)[i];
+        if (slot == 0) return i;
+        if ((slot & ~kSlotEntryMask) != tag) continue;
+        const Entry& e = (*entries_)[(slot & kSlotEntryMask) - 1];
         if (e.hash == hash && SameKey(e.key, key)) return i;
     }
 }
 
-void HXmlParse::growSlots() {
-    const size_t size = slots_->empty() ? 16 : slots_->size() * 2;
+// Indexing after the parse rather than at each end tag: in a long chapter every slot is a cache
+// miss, and here the misses of the next few entries overlap instead of stalling the parse one
+// by one. A key seen again gives its text to its first entry and is dropped.
+void HXmlParse::indexEntries() {
+    std::pmr::vector<Entry>& entries = *entries_;
+    if (!slots_->empty() && indexed_ == entries.size()) return;
+    size_t size = 16;
+    while (size < 2 * entries.size()) size *= 2;
     slots_->assign(size, 0);
-    for (size_t n = 0; n < entries_->size(); ++n)
-        (*slots_)[slotFor((*entries_)[n].key, (*entries_)[n].hash)] = static_cast<std::uint32_t>(n + 1);
+    const size_t mask = size - 1;
+    constexpr size_t kAhead = 16;
+    size_t kept = 0;
+    for (size_t n = 0; n < entries.size(); ++n) {
+        if (n + kAhead < entries.size()) __builtin_prefetch(&(*slots_)[entries[n + kAhead].hash & mask]);
+        const Entry e = entries[n];
+        const size_t slot = slotFor(e.key, e.hash);
+        if (const size_t at = (*slots_)[slot] & kSlotEntryMask) {
+            entries[at - 1].text = e.text;  // the later text wins
+            continue;
+        }
+        entries[kept++] = e;
+        (*slots_)[slot] = SlotTag(e.hash) | kept;
+    }
+    entries.resize(kept);
+    indexed_ = kept;
 }
 
 void HXmlParse::roomAfterPending(size_t bytes) {
@@ -198,9 +227,9 @@ std::optional<std::string_view> HXmlParse::findNumberedByHash(std::string_view p
 }
 
 std::optional<std::string_view> HXmlParse::find(std::string_view key) const {
-    if (entries_->empty()) return std::nullopt;
+    if (slots_->empty()) return std::nullopt;
     const size_t hash = KeyHash{}(key);
-    const std::uint32_t at = (*slots_)[slotFor(key, hash)];
+    const size_t at = (*slots_)[slotFor(key, hash)] & kSlotEntryMask;
     if (at == 0) return std::nullopt;
     return (*entries_)[at - 1].text;
 }
@@ -217,33 +246,26 @@ void HXmlParse::startElement(const char* name, const Attributes&) {
 void HXmlParse::endElement(const char* name) {
     const std::string_view key(name);
     if (rootName_ == key) {
+        indexEntries();
         insideRoot_ = false;
         rootName_.clear();
         pendingLength_ = 0;
         return;
     }
     if (pendingLength_ == 0) return;
-    if (2 * (entries_->size() + 1) > slots_->size()) growSlots();
-    const size_t hash = KeyHash{}(key);
-    const size_t slot = slotFor(key, hash);
-    // The text is already in place; it is terminated and kept, and a new key follows it.
-    const std::uint32_t at = (*slots_)[slot];
-    roomAfterPending(at ? 1 : key.size() + 2);
+    // The text is already in place; it is terminated and kept, and its key follows it.
+    roomAfterPending(key.size() + 2);
     char* text = textNext_;
     text[pendingLength_] = '\0';
     textNext_ += pendingLength_ + 1;
     const std::string_view kept(text, pendingLength_);
     pendingLength_ = 0;
-    if (at) {
-        (*entries_)[at - 1].text = kept;  // the later text wins
-        return;
-    }
+    const size_t hash = KeyHash{}(key);
     char* copy = textNext_;
     std::memcpy(copy, key.data(), key.size());
     copy[key.size()] = '\0';
     textNext_ += key.size() + 1;
     entries_->push_back(Entry{std::string_view(copy, key.size()), kept, hash});
-    (*slots_)[slot] = static_cast<std::uint32_t>(entries_->size());
 }
 
 // Text goes straight to where it will be kept, just past what the arena holds so far; a start

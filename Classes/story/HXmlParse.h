@@ -107,15 +107,23 @@ private:
     void roomAfterPending(size_t bytes);
     // The slot that holds `key`, or the empty slot where it would go.
     size_t slotFor(std::string_view key, size_t hash) const;
-    void growSlots();
+    static constexpr std::uint64_t kSlotEntryMask = 0xFFFFFFFFull;
+    static std::uint64_t SlotTag(size_t hash) { return static_cast<std::uint64_t>(hash) & ~kSlotEntryMask; }
+    // Builds the slots for the entries taken since the last time; the end of the root and the
+    // end of a parse call it.
+    void indexEntries();
 
     std::string rootName_;
     bool insideRoot_ = false;
     mutable std::optional<std::pmr::monotonic_buffer_resource> arena_{std::in_place};  // values() uses it too
-    // One entry per key, in the order the keys first appeared. The slots index them by hash
-    // (open addressing, a power of two in size, at most half full): entry number + 1, 0 = free.
+    // One entry per key, in the order the keys first appeared (while parsing, one per element
+    // with text). The slots index them by hash once the root has ended (open addressing, a power
+    // of two in size, at most half full): entry number + 1 in the low half, 0 = free; the high
+    // half holds the top of the key's hash, so a probe that passes other keys seldom reads
+    // their entries.
     std::optional<std::pmr::vector<Entry>> entries_{std::in_place, &*arena_};
-    std::optional<std::pmr::vector<std::uint32_t>> slots_{std::in_place, &*arena_};
+    std::optional<std::pmr::vector<std::uint64_t>> slots_{std::in_place, &*arena_};
+    size_t indexed_ = 0;  // entries the slots cover
     char* textNext_ = nullptr;  // room for keys and texts, taken from the arena at the start
     char* textEnd_ = nullptr;
     mutable std::optional<Values> values_;

@@ -216,3 +216,28 @@ TEST_F(HXmlParseTest, MixedContentKeepsTheTextAfterTheLastChild) {
     EXPECT_EQ(reader->find("C").value_or(""), "c");
     EXPECT_FALSE(reader->find("R"));
 }
+
+// A key seen again keeps its first place and takes the later text, so the numbered walk and
+// the key count see it once, however far apart the two are.
+TEST_F(HXmlParseTest, RepeatedKeysKeepTheirFirstPlace) {
+    std::string farApart = "<R><Text1>a</Text1><Text2>b</Text2>";
+    for (int n = 3; n <= 300; ++n) farApart += "<Text" + std::to_string(n) + ">t</Text" + std::to_string(n) + ">";
+    farApart += "<Text1>late</Text1></R>";
+    struct Case { std::string doc; std::vector<std::string> walked; size_t keys; };
+    const Case cases[] = {
+        {"<R><Text1>a</Text1><Text2>b</Text2><Text1>c</Text1><Text3>d</Text3></R>", {"c", "b", "d"}, 3},
+        {"<R><Text1>a</Text1><Text1></Text1><Text2>b</Text2></R>", {"a", "b"}, 2},
+        {"<R><Text2>b</Text2><Text1>a</Text1><Text2>B</Text2><Text2>BB</Text2></R>", {"a", "BB"}, 2},
+        {farApart, {"late", "b"}, 300},
+    };
+    for (const Case& c : cases) {
+        engine::Ptr<HXmlParse> reader = HXmlParse::parserWithData(c.doc.data(), c.doc.size(), nullptr);
+        ASSERT_TRUE(reader) << c.doc;
+        EXPECT_EQ(reader->keyCount(), c.keys) << c.doc;
+        size_t cursor = 0;
+        for (size_t i = 0; i < c.walked.size(); ++i)
+            EXPECT_EQ(reader->findNumbered("Text", static_cast<int>(i + 1), cursor).value_or("-"), c.walked[i]) << c.doc;
+        EXPECT_EQ(reader->find("Text1").value_or("-"), c.walked[0]) << c.doc;
+        EXPECT_EQ(reader->values().size(), c.keys) << c.doc;
+    }
+}

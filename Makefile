@@ -37,7 +37,9 @@ crash: build-test
 	@python3 tests/crash/crash_test.py --runner $(TEST_BUILD)/lumen --kills $(CRASH_KILLS) --seed $(CRASH_SEED)
 
 bench: build
-	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done
+	@# The window benchmarks need a display; without one they get a virtual one.
+	@x=""; if [ -z "$$DISPLAY" ] && command -v xvfb-run >/dev/null; then x='xvfb-run -a -s "-screen 0 1024x768x24"'; fi; \
+	for b in $(BUILD)/bench/bench_*; do echo "== $$b"; eval $$x $$b; done
 
 clean:
 	rm -rf $(BUILD) $(TEST_BUILD) $(FUZZ_BUILD)

@@ -5,6 +5,7 @@
 // process start or library loading.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,6 +38,8 @@ struct Folder {
         // The logo is the first scene; the expectation proves the frame showed it.
         std::ofstream(dir + "/first-frame.scn") << "frames 1\nexpect scene LogoScene\n";
         std::ofstream(dir + "/no-frame.scn") << "# start and stop\n";
+        // In a window the scenario plays in real time: five seconds of the title, petals falling.
+        std::ofstream(dir + "/idle-title.scn") << "until-scene MenuScene 20\nwait 5\n";
     }
     ~Folder() {
         std::error_code ec;
@@ -55,6 +58,7 @@ std::string DemoScenario() { return std::string(LUMEN_SOURCE_DIR) + "/desktop/de
 struct ChildRun {
     bool ok = false;
     double seconds = 0;  // fork to reaped
+    double cpuSeconds = 0;  // user + system time of the child
     std::string out;     // its standard output
 };
 
@@ -88,8 +92,11 @@ ChildRun RunLumen(const std::vector<std::string>& args) {
         _exit(127);
     }
     int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid) return run;
+    rusage usage{};
+    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid) return run;
     run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    run.cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                     double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
     run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     std::ifstream in(outFile);
     std::ostringstream text;
@@ -160,6 +167,42 @@ void BM_ProcessDemoScenario(benchmark::State& state) {
     state.counters["simulated_s_per_wall_s"] = simulated / wall;
 }
 BENCHMARK(BM_ProcessDemoScenario)->ArgName("every_frame")->Arg(0)->Arg(1)->Iterations(1)->Repetitions(9)->UseManualTime()
+    ->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+
+// A window needs a display; `make bench` gives it one under Xvfb when there is none.
+bool HasDisplay(benchmark::State& state) {
+    if (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY")) return true;
+    state.SkipWithError("no display (run under xvfb-run)");
+    return false;
+}
+
+// Start to the first frame of the logo in a window: window, renderer and the frame presented.
+void BM_WindowProcessToFirstLogoFrame(benchmark::State& state) {
+    if (!HasDisplay(state)) return;
+    std::vector<std::string> args = HeadlessArgs(TheFolder().path("first-frame.scn"));
+    args[0] = "--window";
+    ChildProcess(state, args);
+}
+BENCHMARK(BM_WindowProcessToFirstLogoFrame)->Iterations(3)->Repetitions(9)->UseManualTime()
+    ->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+
+// The idle title in a window: the share of one core the game takes while the petals fall, over
+// the whole run (start-up and the logo included, which only raise it).
+void BM_WindowIdleTitleCpu(benchmark::State& state) {
+    if (!HasDisplay(state)) return;
+    std::vector<std::string> args = HeadlessArgs(TheFolder().path("idle-title.scn"));
+    args[0] = "--window";
+    double wall = 0, cpu = 0;
+    for (auto _ : state) {
+        ChildRun run = RunLumen(args);
+        if (!run.ok) return state.SkipWithError("the lumen run failed");
+        state.SetIterationTime(run.seconds);
+        wall += run.seconds;
+        cpu += run.cpuSeconds;
+    }
+    state.counters["cpu_share"] = cpu / wall;
+}
+BENCHMARK(BM_WindowIdleTitleCpu)->Iterations(1)->Repetitions(3)->UseManualTime()
     ->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
 // --- in process ---

@@ -1,6 +1,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <filesystem>
+#include <string_view>
+
 #include "Display.h"
 #include "Log.h"
 #include "Texture.h"
@@ -8,6 +11,24 @@
 namespace runner {
 
 namespace {
+
+// Without a GPU, the accelerated renderer is GL emulated on the CPU: slower to bring up and no
+// faster per frame than SDL's own software renderer. Asking the GL for its name would pay that
+// start-up, so the signs looked at are the ones visible without it: no render device, or Mesa
+// told to rasterise in software. A renderer named in SDL_RENDER_DRIVER is the user's choice.
+bool acceleratedRendererIsEmulated() {
+    if (SDL_getenv("SDL_RENDER_DRIVER")) return false;
+    const char* always = SDL_getenv("LIBGL_ALWAYS_SOFTWARE");
+    if (always && *always && std::string_view(always) != "0") return true;
+    const char* gallium = SDL_getenv("GALLIUM_DRIVER");
+    if (gallium && (std::string_view(gallium) == "llvmpipe" || std::string_view(gallium) == "softpipe")) return true;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec))
+        if (entry.path().filename().string().rfind("render", 0) == 0 ||
+            entry.path().filename().string().rfind("card", 0) == 0)
+            return false;
+    return true;
+}
 
 class WindowDisplay : public Display {
 public:
@@ -45,7 +66,13 @@ public:
             error = std::string("cannot open a window: ") + SDL_GetError();
             return false;
         }
-        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (acceleratedRendererIsEmulated()) {
+            // SDL would otherwise put the software renderer's window surface on a GL texture.
+            SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+        } else {
+            renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        }
+        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);  // any renderer will do
         if (!renderer_) {
             error = std::string("cannot make a renderer: ") + SDL_GetError();

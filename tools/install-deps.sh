@@ -5,7 +5,7 @@ packages=(
   build-essential cmake ninja-build pkg-config clang
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libxml2-dev libvorbis-dev libogg-dev libcurl4-openssl-dev
-  fonts-wqy-zenhei
+  fonts-wqy-zenhei xvfb xauth
   libgtest-dev libgmock-dev libbenchmark-dev
   openjdk-17-jdk-headless
 )

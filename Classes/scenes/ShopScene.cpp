@@ -137,19 +137,29 @@ bool ShopScene::init() {
     return true;
 }
 
-void ShopScene::InitProperty() {
-    Ptr<engine::Node> pageNode = engine::make<engine::Node>();
-    pageNode->setPosition(0, 0);
-    addChild(pageNode, 1, kPageTag);
-    potionPage = pageNode.get();
-    potionCards.clear();
-    for (int n = 1; n <= kPotions; ++n) _InitProperty(n);
+engine::Node* ShopScene::AddPage(bool visible) {
+    Ptr<engine::Node> page = engine::make<engine::Node>();
+    page->setPosition(0, 0);
+    page->setVisible(visible);
+    addChild(page, 1, kPageTag);
+    return page.get();
+}
+
+// Both pages are one horizontal row of 140-wide cards across the window.
+GameTableView* ShopScene::AddPageTable(engine::Node* page, const std::vector<Ptr<engine::Node>>& cards) {
     GameData* data = GameData::SharedGameData();
     float h = data->CountDevicePos(270.0f);
     if (engine::View::get().targetPlatform() == 5) h += 40;
-    potionTable = CreateTableView(0, {winSize.width, h}, {data->CountDevicePos(140.0f), h}, kPotions,
-                                  engine::ScrollDirection::Horizontal, engine::VerticalFillOrder::TopDown,
-                                  &potionCards, potionPage, 10, kTableTag, {0, winSize.height - h});
+    return CreateTableView(0, {winSize.width, h}, {data->CountDevicePos(140.0f), h}, int(cards.size()),
+                           engine::ScrollDirection::Horizontal, engine::VerticalFillOrder::TopDown, &cards, page,
+                           10, kTableTag, {0, winSize.height - h});
+}
+
+void ShopScene::InitProperty() {
+    potionPage = AddPage(true);
+    potionCards.clear();
+    for (int n = 1; n <= kPotions; ++n) _InitProperty(n);
+    potionTable = AddPageTable(potionPage, potionCards);
 }
 
 void ShopScene::_InitProperty(int n) {
@@ -174,24 +184,15 @@ void ShopScene::_InitProperty(int n) {
 }
 
 void ShopScene::InitIap() {
-    Ptr<engine::Node> pageNode = engine::make<engine::Node>();
-    pageNode->setPosition(0, 0);
-    pageNode->setVisible(false);
-    addChild(pageNode, 1, kPageTag);
-    freeGoldPage = pageNode.get();
-    GameData* data = GameData::SharedGameData();
-    Data_Switch* sw = data->switches();
+    freeGoldPage = AddPage(false);
+    Data_Switch* sw = GameData::SharedGameData()->switches();
     sw->openFreeGold = 1;
     wallCardNodes.clear();
     wallCards = 0;
     for (int i = 0; i < 10 && sw->offerWalls[i] != 0; ++i) _InitFreeIap(sw->offerWalls[i]);
     if (wallCards == 0) return;
     sw->openFreeGold = 0;
-    float h = data->CountDevicePos(270.0f);
-    if (engine::View::get().targetPlatform() == 5) h += 40;
-    freeGoldTable = CreateTableView(0, {winSize.width, h}, {data->CountDevicePos(140.0f), h}, wallCards,
-                                    engine::ScrollDirection::Horizontal, engine::VerticalFillOrder::TopDown,
-                                    &wallCardNodes, freeGoldPage, 10, kTableTag, {0, winSize.height - h});
+    freeGoldTable = AddPageTable(freeGoldPage, wallCardNodes);
 }
 
 void ShopScene::_InitFreeIap(int n) {

@@ -80,6 +80,8 @@ public:
     bool pageMoving = false;
 
 private:
+    engine::Node* AddPage(bool visible);
+    GameTableView* AddPageTable(engine::Node* page, const std::vector<engine::Ptr<engine::Node>>& cards);
     void PanEnded(Vec2 velocity);
     bool PanPage(engine::Node*& page, int& count) const;
     std::vector<engine::Ptr<engine::Node>> potionCards, wallCardNodes;

@@ -11,18 +11,14 @@ namespace {
 
 class AlbumTest : public SceneTest {
 protected:
-    static Data_Base* Record() { return GameData::SharedGameData()->record(); }
-
-    void WriteText(const std::string& name, const std::string& body) {
-        FILE* f = fopen(ResourcePath(name).c_str(), "wb");
-        ASSERT_TRUE(f);
-        fputs(("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<GameDefaultRoot>" + body + "</GameDefaultRoot>\n").c_str(), f);
-        fclose(f);
+    // A script file of the given root's entries.
+    void WriteEntries(const std::string& name, const std::string& entries) {
+        WriteText(name, "<GameDefaultRoot>" + entries + "</GameDefaultRoot>");
     }
 
     void SetUp() override {
         SceneTest::SetUp();
-        WriteText("Photo.xml", "<P201_0>PhotoYugiri</P201_0><P201_1>PhotoMei</P201_1><P201_2>PhotoHaruka</P201_2>");
+        WriteEntries("Photo.xml", "<P201_0>PhotoYugiri</P201_0><P201_1>PhotoMei</P201_1><P201_2>PhotoHaruka</P201_2>");
         Record()->homeHelpShown = 1;
     }
 

@@ -12,24 +12,21 @@ namespace {
 
 class ChapterSelectTest : public SceneTest {
 protected:
-    void WriteText(const std::string& name, const std::string& body) {
-        FILE* f = fopen(ResourcePath(name).c_str(), "wb");
-        ASSERT_TRUE(f);
-        fputs(("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<GameDefaultRoot>" + body + "</GameDefaultRoot>\n").c_str(), f);
-        fclose(f);
+    // A script file of the given root's entries.
+    void WriteEntries(const std::string& name, const std::string& entries) {
+        WriteText(name, "<GameDefaultRoot>" + entries + "</GameDefaultRoot>");
     }
     GodScene* Enter() {
         EXPECT_TRUE(SceneManager::SharedSceneManager()->Replace<GodScene>());
         RunFrames(1);
         return Running<GodScene>();
     }
-    static Data_Base* Record() { return GameData::SharedGameData()->record(); }
 };
 
 TEST_F(ChapterSelectTest, TwoEntriesAndTheirButtons) {
-    WriteText("GodChapter.xml", "<GodChapter1>A,1</GodChapter1><GodChapter2>B,  12 rest</GodChapter2>"
+    WriteEntries("GodChapter.xml", "<GodChapter1>A,1</GodChapter1><GodChapter2>B,  12 rest</GodChapter2>"
                                 "<GodChapter4>D,4</GodChapter4>");
-    WriteText("Chapter12.xml", "<Text1>'|'|十二。</Text1>");
+    WriteEntries("Chapter12.xml", "<Text1>'|'|十二。</Text1>");
     GodScene* god = Enter();
     ASSERT_NE(god, nullptr);
     ASSERT_EQ(god->chapterCount, 2) << "the list ends at the first missing key";
@@ -53,7 +50,7 @@ TEST_F(ChapterSelectTest, ColumnsOfTenAndAnEntryWithoutAComma) {
     for (int k = 1; k <= 11; ++k) body += "<GodChapter" + std::to_string(k) + ">C" + std::to_string(k) + "," +
                                           std::to_string(k) + "</GodChapter" + std::to_string(k) + ">";
     body += "<GodChapter12>no comma</GodChapter12><GodChapter13>X,13</GodChapter13>";
-    WriteText("GodChapter.xml", body);
+    WriteEntries("GodChapter.xml", body);
     GodScene* god = Enter();
     ASSERT_NE(god, nullptr);
     ASSERT_EQ(god->chapterCount, 11);
@@ -63,8 +60,8 @@ TEST_F(ChapterSelectTest, ColumnsOfTenAndAnEntryWithoutAComma) {
 }
 
 TEST_F(ChapterSelectTest, AReplayIgnoresStatChangesAndEndsBackAtTheSelect) {
-    WriteText("GodChapter.xml", "<GodChapter1>Seven,7</GodChapter1>");
-    WriteText("Chapter7.xml", "<Text1>'|'|一。</Text1><Text2>'|'|二。*|-11*|</Text2>");
+    WriteEntries("GodChapter.xml", "<GodChapter1>Seven,7</GodChapter1>");
+    WriteEntries("Chapter7.xml", "<Text1>'|'|一。</Text1><Text2>'|'|二。*|-11*|</Text2>");
     GodScene* god = Enter();
     ASSERT_NE(god, nullptr);
     Record()->property[0][1] = 40;

@@ -20,16 +20,6 @@ protected:
         WriteText("MessageControl.xml", "<GameDefaultRoot></GameDefaultRoot>");
     }
 
-    static Data_Base* Record() { return GameData::SharedGameData()->record(); }
-    static GameData* Data() { return GameData::SharedGameData(); }
-
-    void WriteText(const std::string& name, const std::string& body) {
-        FILE* f = fopen(ResourcePath(name).c_str(), "wb");
-        ASSERT_TRUE(f);
-        fputs(("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + body + "\n").c_str(), f);
-        fclose(f);
-    }
-
     void WriteMessage(const std::string& key, const std::string& message = "'|芽衣'|放学后留下来。") {
         WriteText("MessageControl.xml", "<GameDefaultRoot><" + key + ">1</" + key + "></GameDefaultRoot>");
         WriteText("Message.xml", "<GameDefaultRoot><Message1>" + message + "</Message1></GameDefaultRoot>");

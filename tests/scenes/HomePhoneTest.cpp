@@ -56,15 +56,6 @@ protected:
         return "<" + key + ">" + value + "</" + key + ">";
     }
 
-    void WriteText(const std::string& name, const std::string& body) {
-        FILE* f = fopen(ResourcePath(name).c_str(), "wb");
-        ASSERT_TRUE(f);
-        fputs(("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + body + "\n").c_str(), f);
-        fclose(f);
-    }
-
-    static Data_Base* Record() { return GameData::SharedGameData()->record(); }
-
     static void Unlock(std::initializer_list<int> persons) {
         for (int p : persons) Record()->eventState[10 + p - 1].done = 1;
     }

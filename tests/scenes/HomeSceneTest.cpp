@@ -104,16 +104,6 @@ protected:
         Record()->homeHelpShown = 1;
     }
 
-    static Data_Base* Record() { return GameData::SharedGameData()->record(); }
-    static GameData* Data() { return GameData::SharedGameData(); }
-
-    void WriteText(const std::string& name, const std::string& body) {
-        FILE* f = fopen(ResourcePath(name).c_str(), "wb");
-        ASSERT_TRUE(f);
-        fputs(("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + body + "\n").c_str(), f);
-        fclose(f);
-    }
-
     // A message for the key, as message 1.
     void WriteMessage(const std::string& key) {
         WriteText("MessageControl.xml", "<GameDefaultRoot><" + key + ">1</" + key + "></GameDefaultRoot>");

@@ -29,16 +29,6 @@ protected:
         WriteText("Chapter7.xml", "<GameDefaultRoot><Text1>'|'|到了。</Text1></GameDefaultRoot>");
     }
 
-    static Data_Base* Record() { return GameData::SharedGameData()->record(); }
-    static GameData* Data() { return GameData::SharedGameData(); }
-
-    void WriteText(const std::string& name, const std::string& body) {
-        FILE* f = fopen(ResourcePath(name).c_str(), "wb");
-        ASSERT_TRUE(f);
-        fputs(("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + body + "\n").c_str(), f);
-        fclose(f);
-    }
-
     MapScene* Enter() {
         EXPECT_TRUE(SceneManager::SharedSceneManager()->Replace<MapScene>());
         RunFrames(2);

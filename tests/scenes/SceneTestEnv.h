@@ -1,6 +1,7 @@
 #pragma once
 // Scenes on a headless engine with the pictures they ask for written into the test's resource
 // folder, and small helpers to find and press their buttons.
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -35,6 +36,17 @@ protected:
         WritePicture("SelectGoldShow.png", 100, 30);
         WritePicture("Scene27_5.png", 480, 320);
         WritePicture("TimeTip.png", 200, 50);
+    }
+
+    static Data_Base* Record() { return GameData::SharedGameData()->record(); }
+    static GameData* Data() { return GameData::SharedGameData(); }
+
+    // A script file in the test's resource folder: `body` is the document after its declaration.
+    void WriteText(const std::string& name, const std::string& body) {
+        FILE* f = fopen(ResourcePath(name).c_str(), "wb");
+        ASSERT_TRUE(f);
+        fputs(("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + body + "\n").c_str(), f);
+        fclose(f);
     }
 
     // Runs frames until the running layer is of class T (at most `frames`).

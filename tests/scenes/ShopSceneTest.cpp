@@ -10,8 +10,6 @@ namespace {
 
 class ShopTest : public SceneTest {
 protected:
-    static Data_Base* Record() { return GameData::SharedGameData()->record(); }
-
     ShopScene* Enter(int chapter) {
         Record()->chapter = chapter;
         EXPECT_TRUE(SceneManager::SharedSceneManager()->Replace<ShopScene>());

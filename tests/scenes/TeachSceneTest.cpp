@@ -19,15 +19,7 @@ protected:
         Record()->homeHelpShown = 0;
     }
 
-    static Data_Base* Record() { return GameData::SharedGameData()->record(); }
     static GameEventWindow* Window() { return GameEventWindow::Share(); }
-
-    void WriteText(const std::string& name, const std::string& body) {
-        FILE* f = fopen(ResourcePath(name).c_str(), "wb");
-        ASSERT_TRUE(f);
-        fputs(("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + body + "\n").c_str(), f);
-        fclose(f);
-    }
 
     void WriteTour(int lines) {
         std::string body = "<GameDefaultRoot>";

@@ -7,6 +7,7 @@
 #include "Display.h"
 #include "Log.h"
 #include "Texture.h"
+#include "VideoStart.h"
 
 namespace runner {
 
@@ -46,7 +47,7 @@ public:
         {
             // Video drivers that find no display say so on stderr; the reason follows below.
             engine::QuietStderr quiet;
-            failed = SDL_InitSubSystem(SDL_INIT_VIDEO);
+            failed = engine::StartVideo();
         }
         if (failed != 0) {
             error = std::string("cannot open a window (") + SDL_GetError() + "); try --headless";

@@ -2,6 +2,7 @@
 // inbound calls and the teardown between runs.
 #include "GameEntry.h"
 
+#include "ExplorerProbe.h"
 #include "GameApplication.h"
 #include "GameData.h"
 #include "GameSingletons.h"
@@ -18,6 +19,7 @@ runner::GameHooks lumenGameHooks() {
     };
     hooks.offerChapterSelect = [] { GameData::SharedGameData()->settings()->menuFlag = 1; };
     hooks.dumpState = [] { return DumpGameState(); };
+    hooks.explorerProbe = [] { return ExplorerProbe(); };
     hooks.hostCall = [](const std::vector<std::string>& args, std::string& error) {
         return host::CallInbound(args, error);
     };

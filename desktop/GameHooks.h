@@ -17,6 +17,8 @@ struct GameHooks {
     std::function<void(const std::string& page)> applySwitches;  // --switches; may be empty
     std::function<void()> offerChapterSelect;                     // --chapter-select; may be empty
     std::function<std::string()> dumpState;         // JSON object text; empty = not available yet
+    // The game's progress as the explorer's bots read it after each move; may be empty.
+    std::function<std::string()> explorerProbe;
     // An inbound host call (scenario `host CALL ARGS...`); returns false + error text.
     std::function<bool(const std::vector<std::string>& args, std::string& error)> hostCall;
     // After the run, once the scenes are gone: tear down the game's own singletons so that the

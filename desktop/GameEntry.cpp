@@ -17,6 +17,7 @@ runner::GameHooks lumenGameHooks() {
     hooks.applySwitches = [](const std::string& page) {
         RemoteSwitches::Apply(page, *GameData::SharedGameData()->switches());
     };
+    hooks.setSwitchAddress = [](const std::string& url) { RemoteSwitches::SetAddress(url); };
     hooks.offerChapterSelect = [] { GameData::SharedGameData()->settings()->menuFlag = 1; };
     hooks.dumpState = [] { return DumpGameState(); };
     hooks.explorerProbe = [] { return ExplorerProbe(); };

@@ -16,6 +16,8 @@ struct GameHooks {
     std::function<void(unsigned seed)> seedRandom;  // --seed; may be empty
     std::function<void(const std::string& page)> applySwitches;  // --switches; may be empty
     std::function<void()> offerChapterSelect;                     // --chapter-select; may be empty
+    // --switch-page: the address of the remote switch page. May be empty.
+    std::function<void(const std::string& url)> setSwitchAddress;
     std::function<std::string()> dumpState;         // JSON object text; empty = not available yet
     // The game's progress as the explorer's bots read it after each move; may be empty.
     std::function<std::string()> explorerProbe;

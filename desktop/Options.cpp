@@ -104,6 +104,9 @@ bool parseOptions(const std::vector<std::string>& args, Options& out, std::strin
         } else if (name == "--switches") {
             if (!takeValue()) return false;
             o.switches = value;
+        } else if (name == "--switch-page") {
+            if (!nonEmpty()) return false;
+            o.switchPage = value;
         } else if (name == "--chapter-select") {
             if (!flag()) return false;
             o.chapterSelect = true;
@@ -157,6 +160,8 @@ with a virtual clock. Without a sound device the window runs silent.
   --seed N           seed of the game's random generator
   --switches TEXT    switch-page text applied at start, as if the remote page said it
                      (e.g. "JFQ=YS,WP;Wechat=1;")
+  --switch-page URL  address of the remote switch page, fetched only when the host asks
+                     (none by default: no fetch)
   --chapter-select   the title offers the chapter select (for authors; the flag is kept
                      in the settings file like the game's own)
   --trace FILE       write scene switches, host calls and log lines, one per line (a

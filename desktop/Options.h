@@ -16,6 +16,7 @@ struct Options {
     std::optional<unsigned> seed;
     std::optional<std::string> switches;  // the text of a switch page, applied at start
     bool chapterSelect = false;           // the title offers the chapter select
+    std::optional<std::string> switchPage;  // address of the remote switch page; none = no fetch
     std::string trace;
     std::string screenshots;  // "" = the writable folder
     // Headless runs draw a frame only when it is read (a screenshot); this draws every frame.

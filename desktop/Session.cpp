@@ -126,6 +126,13 @@ bool Session::applyStartOptions(std::string& error) {
         }
         hooks_.applySwitches(*options_.switches);
     }
+    if (options_.switchPage) {
+        if (!hooks_.setSwitchAddress) {
+            error = "--switch-page: this game has no remote switches";
+            return false;
+        }
+        hooks_.setSwitchAddress(*options_.switchPage);
+    }
     if (options_.chapterSelect) {
         if (!hooks_.offerChapterSelect) {
             error = "--chapter-select: this game has no chapter select";

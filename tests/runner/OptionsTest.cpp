@@ -33,13 +33,14 @@ TEST(Options, DefaultsWithoutArguments) {
     EXPECT_FALSE(o.drawEveryFrame);  // headless frames are drawn when read
     EXPECT_FALSE(o.switches.has_value());
     EXPECT_FALSE(o.chapterSelect);
+    EXPECT_FALSE(o.switchPage.has_value());
 }
 
 TEST(Options, EveryOptionIsRead) {
     Options o = parsed({"--resources", "a", "--resources=b", "--writable", "w", "--platform", "4", "--frame",
                         "1136x640", "--seed", "4294967295", "--trace", "t.txt", "--screenshots", "shots",
                         "--scenario", "s.scn", "--draw-every-frame", "--switches", "JFQ=YS,WP;",
-                        "--chapter-select"});
+                        "--chapter-select", "--switch-page", "http://example.test/sw.txt"});
     EXPECT_EQ(o.resources, (std::vector<std::string>{"a", "b"}));  // in the order given: earlier wins
     EXPECT_EQ(o.writable, "w");
     EXPECT_EQ(o.platform, 4);
@@ -53,6 +54,7 @@ TEST(Options, EveryOptionIsRead) {
     EXPECT_TRUE(o.drawEveryFrame);
     EXPECT_EQ(o.switches, "JFQ=YS,WP;");
     EXPECT_TRUE(o.chapterSelect);
+    EXPECT_EQ(o.switchPage, "http://example.test/sw.txt");
 }
 
 TEST(Options, HeadlessOrWindow) {
@@ -86,6 +88,7 @@ TEST(Options, BadCommandLinesAreRefusedWithAReason) {
         {{"--headless=yes"}, "--headless takes no value"},
         {{"--chapter-select=1"}, "--chapter-select takes no value"},
         {{"--switches"}, "--switches needs a value"},
+        {{"--switch-page="}, "--switch-page needs a non-empty value"},
         {{"--headless", "--window"}, "exclude each other"},
         {{"--headless", "--draw-every-frame=yes"}, "--draw-every-frame takes no value"},
         {{"--draw-every-frame"}, "--draw-every-frame is for headless runs"},  // a window

@@ -243,6 +243,24 @@ TEST_F(RunScenario, SeedBackgroundAndForegroundReachTheGame) {
     EXPECT_EQ(r.code, 0) << r.err;
 }
 
+TEST_F(RunScenario, TheSwitchPageAddressReachesTheGameAtStartOnly) {
+    runner::GameHooks hooks = runner::demoGameHooks();
+    std::vector<std::string> addresses;
+    hooks.setSwitchAddress = [&](const std::string& url) { addresses.push_back(url); };
+    Result r = run("frames 2\n", hooks, {"--switch-page", "http://127.0.0.1:1/sw.txt"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(addresses, std::vector<std::string>{"http://127.0.0.1:1/sw.txt"});
+    addresses.clear();
+    r = run("frames 2\n", hooks);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(addresses.empty());  // no option: the game keeps its own address
+
+    hooks.setSwitchAddress = nullptr;  // a game without remote switches refuses the option
+    r = run("frames 2\n", hooks, {"--switch-page", "http://127.0.0.1:1/sw.txt"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("--switch-page: this game has no remote switches"), std::string::npos) << r.err;
+}
+
 namespace {
 
 // A test game whose one layer holds three menu items showing the same picture.

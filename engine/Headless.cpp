@@ -3,9 +3,15 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #include "Director.h"
 #include "Log.h"
+#include "PngEncoder.h"
 #include "Renderer.h"
 #include "Texture.h"
 
@@ -112,14 +118,26 @@ Color4B HeadlessFrame::pixel(int x, int y) const {
 }
 
 bool HeadlessFrame::saveToPng(const std::string& path) const {
-    if (!surface_) return false;
+    if (!surface_ || path.empty()) return false;
     refresh();
     if (renderer_) SDL_RenderFlush(renderer_);
-    if (IMG_SavePNG(surface_, path.c_str()) != 0) {
-        log("HeadlessFrame: cannot write %s: %s", path.c_str(), IMG_GetError());
+    std::string png;
+    if (!encodePngSurface(surface_, png)) {
+        log("HeadlessFrame: cannot encode %s", path.c_str());
         return false;
     }
-    return true;
+    // A reader never sees half a picture. No fsync: a screenshot is not worth a disk flush, and
+    // the frames of a run are cheap to make again.
+    const std::string tmp = path + ".tmp-" + std::to_string(::getpid());
+    FILE* f = std::fopen(tmp.c_str(), "wb");
+    bool ok = f && std::fwrite(png.data(), 1, png.size(), f) == png.size();
+    if (f && std::fclose(f) != 0) ok = false;
+    if (ok && std::rename(tmp.c_str(), path.c_str()) != 0) ok = false;
+    if (!ok) {
+        log("HeadlessFrame: cannot write %s: %s", path.c_str(), std::strerror(errno));
+        std::remove(tmp.c_str());
+    }
+    return ok;
 }
 
 }  // namespace engine

@@ -1,12 +1,12 @@
 #include "RenderTexture.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include "Director.h"
 #include "FileUtils.h"
 #include "Headless.h"
 #include "Log.h"
+#include "PngEncoder.h"
 #include "Renderer.h"
 #include "View.h"
 
@@ -119,36 +119,11 @@ void RenderTexture::render(Node* node, const Rect& area, bool keep) {
 
 bool RenderTexture::saveToPng(const std::string& path) const { return savePng(tex_, path); }
 
-namespace {
-
-// A write-only SDL stream that appends to a string.
-size_t appendWrite(SDL_RWops* rw, const void* data, size_t size, size_t count) {
-    static_cast<std::string*>(rw->hidden.unknown.data1)->append(static_cast<const char*>(data), size * count);
-    return count;
-}
-size_t noRead(SDL_RWops*, void*, size_t, size_t) { return 0; }
-Sint64 noSeek(SDL_RWops*, Sint64, int) { return -1; }
-Sint64 noSize(SDL_RWops*) { return -1; }
-int keepOpen(SDL_RWops*) { return 0; }
-
-}  // namespace
-
 bool encodePng(const Texture* texture, std::string& out) {
     out.clear();
     if (!texture || !texture->surface()) return false;
-    initMediaLibraries();
-    SDL_RWops* rw = SDL_AllocRW();
-    if (!rw) return false;
-    rw->type = SDL_RWOPS_UNKNOWN;
-    rw->size = noSize;
-    rw->seek = noSeek;
-    rw->read = noRead;
-    rw->write = appendWrite;
-    rw->close = keepOpen;
-    rw->hidden.unknown.data1 = &out;
-    const bool ok = IMG_SavePNG_RW(texture->surface(), rw, 0) == 0 && !out.empty();
-    SDL_FreeRW(rw);
-    if (!ok) log("PNG: cannot encode a picture: %s", IMG_GetError());
+    const bool ok = encodePngSurface(texture->surface(), out);
+    if (!ok) log("PNG: cannot encode a picture");
     return ok;
 }
 

@@ -58,4 +58,36 @@ public:
     int eventId = -1, gotoLine = -1, jumpTarget = -1, choiceId = -1;
     bool choicePending = false;
     uint32_t clockOrigin = 0;  // engine milliseconds that NowMs() counts from
+
+    // --- the authors' batch conversions (ScriptConversion.cpp) ---
+    // They read plain files under the development folder "<base>kbx/" and write every key
+    // through the store's write side into documents that must already exist.
+
+    // The writable folder up to and including its third "/"; a path with fewer than three
+    // keeps all of it, with a "/" added at the end when missing.
+    std::string GetCurrentFile();
+    // Tagged text "<prefix><i>.txt" -> "<prefix><i>.xml", i = 0..599.
+    void TextToXml(const char* prefix);
+    // Chapter documents "<prefix><i>.xml" -> "New/Chapter<i>.xml", keeping only the chapter's keys.
+    void XmlToXml(const char* prefix);
+    // The script and data documents "<prefix><name>.xml" -> "Base64/<name>.xml", values as "z" + Base64.
+    void ChangeBase64(const char* prefix);
+    // A re-worded version "<folder>/Chapter<i>.txt" merged into each chapter that has one.
+    void ChangeVersionAll(const char* folder);
+    void ChangeVersion(const char* folder, const char* name);
+
+    void _TextToXml(const char* key);
+    void _ChangeBase64Text(const char* prefix, const char* name);
+    void _Base64TextToXml(const char* name);
+    void _ChangeVersion(const char* oldLine, const char* speaker, const char* text, const char* name, int index);
+    void _ChangeVersionTxt(const char* folder, const char* oldLine, const char* speaker, const char* text,
+                           const char* name, int index);
+    // The old line's markers around the new speaker and text: header items, speaker, text,
+    // bracketed items.
+    static std::string RebuildVersionLine(const char* oldLine, const char* speaker, const char* text);
+
+    // The folder that plays "<base>kbx/" (ending in "/"); when empty, GetCurrentFile() + "kbx/".
+    std::string kbxFolder;
+    std::string KbxFolder();
+    std::string workText;  // the document being taken apart
 };

@@ -1,0 +1,1 @@
+lumen_test_dir(convert lumen_game lumen_host_desktop)

@@ -19,8 +19,9 @@
 #include "MapScene.h"
 #include "MenuScene.h"
 #include "PicScene.h"
-#include "RemoteSwitches.h"
+#include "Scheduler.h"
 #include "ShopScene.h"
+#include "SwitchTransfer.h"
 #include "TeachScene.h"
 #include "VoteScene.h"
 
@@ -28,6 +29,7 @@ namespace {
 engine::Ptr<SceneManager> g_manager;
 constexpr double kFadeSeconds = 1.2;
 constexpr double kPurgeDelaySeconds = 1.0;
+constexpr const char* kBackDataHook = "SceneManager.BackData";
 }  // namespace
 
 SceneManager* SceneManager::SharedSceneManager() {
@@ -39,7 +41,24 @@ SceneManager* SceneManager::ExistingSceneManager() { return g_manager.get(); }
 
 void SceneManager::DestroySharedSceneManager() { g_manager.reset(); }
 
-SceneManager::SceneManager() { GameData::SharedGameData()->LoadDataFile(); }
+SceneManager::SceneManager() : switchTransfer_(std::make_unique<SwitchTransfer>()) {
+    GameData::SharedGameData()->LoadDataFile();
+    WatchBackData();
+}
+
+SceneManager::~SceneManager() {
+    engine::Scheduler::get().unscheduleGlobal(kBackDataHook);
+    // The transfer is ended and its thread joined; a page still on its way is dropped.
+    switchTransfer_.reset();
+}
+
+// At the top of each frame's tick, before any scene's work. A scheduler reset drops the hook,
+// so each scene switch puts it back.
+void SceneManager::WatchBackData() {
+    engine::Scheduler::get().scheduleGlobal(kBackDataHook, [](float) {
+        if (SceneManager* manager = ExistingSceneManager()) manager->PublishBackData();
+    });
+}
 
 
 void SceneManager::GoScene() { GoLogo(); }
@@ -77,6 +96,7 @@ void SceneManager::GoLayer(GameScene* layer) {
         director.replaceScene(scene);
     }
     currentLayer = layer;
+    WatchBackData();
 }
 
 void SceneManager::CleanData() {
@@ -93,4 +113,8 @@ void SceneManager::ForgetLayer(GameScene* layer) {
     if (currentLayer == layer) currentLayer = nullptr;
 }
 
-void SceneManager::ReceiveBackData() { RemoteSwitches::Receive(*GameData::SharedGameData()->switches()); }
+void SceneManager::ReceiveBackData() { switchTransfer_->Start(); }
+
+bool SceneManager::PublishBackData() { return switchTransfer_->Collect(*GameData::SharedGameData()->switches()); }
+
+bool SceneManager::BackDataRunning() const { return switchTransfer_->Running(); }

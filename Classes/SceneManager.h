@@ -1,6 +1,7 @@
 #pragma once
 // Every scene switch of the game goes through here. The manager remembers the layer of the
 // current (replacing) scene so that host callbacks reach it; pushed scenes sit on top of it.
+#include <memory>
 #include <typeinfo>
 
 #include "GameScene.h"
@@ -8,6 +9,8 @@
 #include "Log.h"
 #include "Ref.h"
 #include "Scene.h"
+
+class SwitchTransfer;
 
 class SceneManager : public engine::Ref {
 public:
@@ -35,8 +38,12 @@ public:
     virtual void CleanData();
     virtual void RemovePushScene();
 
-    // The remote switches: fetch, apply, report the digest to the host.
+    // The remote switches: starts the page's download and returns; any thread. Between two
+    // frames the game thread applies the page and reports the digest to the host.
     void ReceiveBackData();
+    // Game thread: a finished download applied and reported (the per-frame hook calls it).
+    bool PublishBackData();
+    bool BackDataRunning() const;
     // A layer being destroyed must not stay current.
     void ForgetLayer(GameScene* layer);
 
@@ -50,8 +57,14 @@ public:
     GameScene* currentLayer = nullptr;
     bool scenePushed = false;
 
+    ~SceneManager() override;
+
 protected:
     SceneManager();
+
+private:
+    void WatchBackData();
+    std::unique_ptr<SwitchTransfer> switchTransfer_;
 };
 
 template <class T>

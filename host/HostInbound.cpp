@@ -51,7 +51,11 @@ void SetSaveWall(int wall, int gold) {
     }
 }
 
-void ReceiveBackData() { SceneManager::SharedSceneManager()->ReceiveBackData(); }
+// May come from the host's own thread: it only starts the download (the game thread applies
+// the page), and it never makes the scene manager there.
+void ReceiveBackData() {
+    if (SceneManager* manager = SceneManager::ExistingSceneManager()) manager->ReceiveBackData();
+}
 
 void CloseAndroidMore() {
     if (GameScene* layer = CurrentLayer()) layer->CloseMoreGame();

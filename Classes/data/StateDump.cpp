@@ -8,6 +8,7 @@
 #include "GamePic.h"
 #include "GameScene.h"
 #include "Label.h"
+#include "RemoteSwitches.h"
 #include "SceneDumps.h"
 #include "SceneManager.h"
 
@@ -152,8 +153,14 @@ void DumpGame(DumpJson& j, GameData& d) {
     const Data_Switch& s = *d.switches();
     j.key("switches");
     j.open('{');
+    j.field("ratingPromptOn", s.ratingPromptOn);
+    j.field("weiboOn", s.weiboOn);
     j.field("wechatOn", s.wechatOn);
     j.field("adInterval", s.adInterval);
+    j.field("latestVersion", s.latestVersion);
+    j.field("pack10On", s.pack10On);
+    j.field("pack11On", s.pack11On);
+    j.field("pack12On", s.pack12On);
     j.field("bannerProvider", s.bannerProvider);
     j.field("interstitialProvider", s.interstitialProvider);
     j.field("wallWP", s.wallWP);
@@ -162,6 +169,10 @@ void DumpGame(DumpJson& j, GameData& d) {
     j.field("wallDL", s.wallDL);
     j.field("adsOff", s.adsOff);
     j.field("moreGamesOn", s.moreGamesOn);
+    j.field("openFreeGold", s.openFreeGold);
+    j.field("address", RemoteSwitches::Address().c_str());
+    SceneManager* manager = SceneManager::ExistingSceneManager();
+    j.field("transferRunning", manager && manager->BackDataRunning() ? 1 : 0);
     j.array("offerWalls", s.offerWalls);
     j.close('}');
     j.close('}');

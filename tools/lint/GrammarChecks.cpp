@@ -1,0 +1,365 @@
+// Each grammar is walked the way the game walks it (the same cuts, separators and markers, with
+// the game's own helpers), so lint finds what the game would log or quietly skip.
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "Checks.h"
+#include "GameDialogue.h"
+#include "ScriptText.h"
+
+namespace lint {
+
+namespace {
+
+constexpr size_t kConditionBytes = 127;
+constexpr size_t kStatItemBytes = 31;
+constexpr size_t kTargetBytes = 31, kTypeBytes = 31, kParameterBytes = 63;
+constexpr size_t kRoleItemBytes = 31;
+constexpr size_t kCrossFadeItemBytes = 127;
+constexpr size_t kSoundItemBytes = 31;
+constexpr size_t kSectionBytes = 63;
+constexpr size_t kNameBytes = 31;
+constexpr int kEventSlots = 400;
+constexpr const char* kFieldFault = "事件标示错误";
+
+std::string CutPiece(std::string& rest, const char* sep) {
+    size_t at = rest.find(sep);
+    std::string piece = rest.substr(0, at);
+    rest = at == std::string::npos ? std::string() : rest.substr(at + std::strlen(sep));
+    return piece;
+}
+
+// label_a_b_value: false when a "_" is missing (the game logs each missing one).
+bool SplitFields(std::string item, int& a, int& b, std::string& value) {
+    std::string label, field;
+    bool ok = true;
+    if (!TakeField(item, label)) ok = false;
+    a = TakeField(item, field) ? ScriptNumber(field) : (ok = false, 0);
+    b = TakeField(item, field) ? ScriptNumber(field) : (ok = false, 0);
+    value = item;
+    return ok;
+}
+
+std::string BaseName(const std::string& name) { return name.substr(0, name.find('(')); }
+
+// "(x_y)" after a picture name.
+void CheckPosition(const std::string& name, const Site& site) {
+    size_t open = name.find('(');
+    if (open == std::string::npos) return;
+    size_t close = name.find(')', open);
+    size_t sep = name.find('_', open);
+    if (close == std::string::npos || sep == std::string::npos || sep > close)
+        site.Warn("picture-position", "position of \"" + name + "\" is not written (x_y)");
+}
+
+void NeedPicture(const std::string& file, const Context& cx, const Site& site) {
+    if (!cx.content.HasPicture(file)) site.Error("missing-picture", "picture \"" + file + "\" is not in the resources");
+}
+
+// name["-" digit]["?" digit] -> the ".ogg" file the game plays.
+std::string SoundFile(const std::string& spec, const char* prefix) {
+    size_t q = spec.find('?');
+    std::string name = spec.substr(0, q);
+    size_t dash = spec.find('-');
+    if (dash != std::string::npos && (q == std::string::npos || dash < q)) name = spec.substr(0, dash);
+    return std::string(prefix) + name + ".ogg";
+}
+
+}  // namespace
+
+bool CheckCut(const std::string& value, size_t max, const char* what, const Site& site) {
+    if (value.size() <= max) return false;
+    site.Warn("too-long", std::string(what) + " is " + std::to_string(value.size()) + " bytes; only " +
+                              std::to_string(max) + " are kept");
+    return true;
+}
+
+void CheckCondition(const std::string& text, const Site& site) {
+    std::string rest = text;
+    while (!rest.empty() && rest.compare(0, 2, "||") != 0) {
+        std::string whole = CutPiece(rest, "||");
+        CheckCut(whole, kConditionBytes, "a condition's alternative", site);
+        std::string alt = CutText(whole, kConditionBytes);
+        while (!alt.empty() && alt[0] != ',') {
+            std::string term = CutPiece(alt, ",");
+            int category = 0, index = 0;
+            std::string valueText;
+            if (!SplitFields(term, category, index, valueText)) {
+                site.Error("condition", std::string(kFieldFault) + ": term \"" + term +
+                                            "\" is not label_category_index_value");
+                continue;
+            }
+            char* end = nullptr;
+            const std::string v = CutText(valueText, 31);
+            std::strtod(v.c_str(), &end);
+            if (v.empty() || end == v.c_str())
+                site.Warn("condition", "term \"" + term + "\" has no number as its value (reads as 0)");
+            bool valid;
+            if (category == 0) valid = index >= 0 && index <= 19;
+            else if (category == 18) {
+                valid = index >= 0 && index <= 2;
+                const int t = std::atoi(v.c_str());
+                const int m = (t / 100) % 100, d = t % 100;
+                if (valid && (m < 1 || m > 12 || d < 1 || d > 31))
+                    site.Error("condition", "term \"" + term + "\" compares with a date that does not exist");
+            } else if (category >= 1 && category <= 19) valid = index >= 0 && index <= 19;
+            else if (category == 101 || category == 201) valid = index >= 0 && index < 40;
+            else valid = category >= 102;
+            if (!valid) site.Error("condition", "term \"" + term + "\" names nothing: it never holds");
+        }
+        if (!alt.empty()) site.Warn("condition", "an empty term ends the alternative: \"" + alt + "\" is never read");
+    }
+    if (!rest.empty() && rest != "||")
+        site.Warn("condition", "an empty alternative ends the condition: \"" + rest + "\" is never read");
+}
+
+void CheckStatSpec(const std::string& spec, const Site& site) {
+    std::string rest = spec;
+    while (!rest.empty() && rest[0] != ',') {
+        size_t comma = rest.find(',');
+        std::string whole = rest.substr(0, comma);
+        rest = comma == std::string::npos ? std::string() : rest.substr(comma + 1);
+        CheckCut(whole, kStatItemBytes, "a stat item", site);
+        std::string item = CutText(whole, kStatItemBytes);
+        int row = 0, column = 0;
+        std::string value;
+        if (!SplitFields(item, row, column, value)) {
+            site.Error("stat", std::string(kFieldFault) + ": stat item \"" + item + "\" is not label_row_column_value");
+            continue;
+        }
+        if (row == 101 || row == 201) {
+            if (column < 0 || column >= 40)
+                site.Error("stat", std::string(kFieldFault) + ": flag " + std::to_string(column) + " of \"" + item +
+                                       "\" is outside 0..39");
+        } else if (row < 0 || row >= 20 || column < 0 || column >= 20) {
+            if (row >= 102) site.Warn("stat", "stat item \"" + item + "\" changes nothing (row " + std::to_string(row) + ")");
+            else site.Error("stat", std::string(kFieldFault) + ": stat item \"" + item + "\" is off the stat table");
+        }
+    }
+    if (!rest.empty()) site.Warn("stat", "an empty stat item ends the list: \"" + rest + "\" is never applied");
+}
+
+void CheckBackground(const std::string& name, const Context& cx, const Site& site) {
+    if (name.empty()) return;
+    CheckPosition(name, site);
+    NeedPicture("Scene" + BaseName(name) + ".png", cx, site);
+}
+
+void CheckRoles(const std::string& names, const Context& cx, const Site& site) {
+    size_t start = 0;
+    while (start <= names.size() && !names.empty()) {
+        size_t comma = names.find(',', start);
+        std::string item = names.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        CheckCut(item, kRoleItemBytes, "a character's name", site);
+        item = CutText(item, kRoleItemBytes);
+        if (!item.empty()) {
+            CheckPosition(item, site);
+            NeedPicture("Role" + BaseName(item) + ".png", cx, site);
+        }
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+}
+
+void CheckActionSpec(const std::string& spec, const Context& cx, const Site& site) {
+    std::string rest = spec;
+    while (!rest.empty()) {
+        size_t m = rest.find("M_");
+        size_t mEnd = m == std::string::npos ? m : rest.find('-', m);
+        size_t t = mEnd == std::string::npos ? mEnd : rest.find("T_", mEnd + 1);
+        size_t tEnd = t == std::string::npos ? t : rest.find('-', t);
+        size_t c = tEnd == std::string::npos ? tEnd : rest.find("C_", tEnd + 1);
+        if (c == std::string::npos) {
+            site.Error("action", "stage action \"" + rest + "\" is not M_target-T_type-C_parameters: it is skipped");
+            return;
+        }
+        std::string target = CutText(rest.substr(m + 2, mEnd - m - 2), kTargetBytes);
+        std::string type = CutText(rest.substr(t + 2, tEnd - t - 2), kTypeBytes);
+        size_t cEnd = rest.find(',', c);
+        std::string parameters =
+            CutText(rest.substr(c + 2, cEnd == std::string::npos ? std::string::npos : cEnd - c - 2), kParameterBytes);
+        rest.erase(0, cEnd == std::string::npos ? rest.size() : cEnd + 1);
+
+        const int kind = std::atoi(target.c_str());
+        size_t open = target.find('['), close = target.find(']');
+        if ((open == std::string::npos) != (close == std::string::npos) || (open != std::string::npos && close < open)) {
+            site.Error("action", "找不到ID标识符: target \"" + target + "\"");
+            continue;
+        }
+        std::string names = open == std::string::npos ? std::string() : target.substr(open + 1, close - open - 1);
+        const int ty = std::atoi(type.c_str());
+        if (ty < 1 || ty > 6) {
+            site.Error("action", "stage action type \"" + type + "\" is not 1..6: it does nothing");
+            continue;
+        }
+        const bool pictureKind = kind == 2 || kind == 3;
+        if ((ty >= 2 && ty <= 4 && !pictureKind) || (ty == 1 && !pictureKind && kind != 4)) {
+            site.Error("action", "stage action target " + std::to_string(kind) + " cannot take type " + type);
+            continue;
+        }
+        const char* prefix = kind == 2 ? "Scene" : "Role";
+        auto needNames = [&](const std::string& list, size_t max) {
+            size_t start = 0;
+            while (true) {
+                size_t comma = list.find(',', start);
+                std::string item = CutText(list.substr(start, comma == std::string::npos ? std::string::npos : comma - start), max);
+                if (!item.empty()) NeedPicture(prefix + BaseName(item) + ".png", cx, site);
+                if (comma == std::string::npos) break;
+                start = comma + 1;
+            }
+        };
+        if (ty == 4) {
+            size_t sep = names.find("/|");
+            if (sep == std::string::npos) {
+                site.Error("action", "找不到切换标识符: cross-fade \"" + names + "\" has no \"/|\"");
+                continue;
+            }
+            needNames(names.substr(0, sep), kCrossFadeItemBytes);
+            needNames(names.substr(sep + 2), kCrossFadeItemBytes);
+        } else if ((ty == 2 || ty == 3 || ty == 1) && pictureKind) {
+            if (names.empty()) site.Error("action", "stage action \"" + target + "\" names no picture");
+            else NeedPicture(prefix + BaseName(names) + ".png", cx, site);
+        }
+        if (ty == 1 && (parameters.find("_s") == std::string::npos || parameters.find("_x") == std::string::npos ||
+                        parameters.find("_y") == std::string::npos))
+            site.Error("action", "move \"" + parameters + "\" needs _s, _x and _y: it does nothing");
+        if (ty == 5) {
+            size_t tt = parameters.find('t'), r = parameters.find("_r");
+            size_t n = r == std::string::npos ? r : parameters.find("_t", r);
+            if (tt == std::string::npos || r == std::string::npos || n == std::string::npos || tt > r ||
+                std::atoi(parameters.c_str() + n + 2) < 1)
+                site.Error("action", "shake \"" + parameters + "\" is not t<seconds>_r<distance>_t<count>: it does nothing");
+        }
+    }
+}
+
+void CheckMusic(const std::string& spec, const Context& cx, const Site& site) {
+    if (spec.empty()) return;
+    if (spec[0] == '-') {
+        site.Error("music", "music \"" + spec + "\" starts with \"-\": the game logs it and plays nothing");
+        return;
+    }
+    const std::string file = SoundFile(spec, "Music");
+    if (!cx.content.HasFile(file)) site.Error("missing-sound", "music \"" + file + "\" is not in the resources");
+}
+
+void CheckSound(const std::string& spec, const Context& cx, const Site& site) {
+    std::string rest = spec;
+    while (!rest.empty() && rest[0] != ',') {
+        size_t comma = rest.find(',');
+        std::string item = rest.substr(0, std::min(comma, kSoundItemBytes));
+        rest = comma == std::string::npos ? std::string() : rest.substr(comma + 1);
+        if (item[0] == '-') {
+            site.Error("sound", "sound \"" + spec + "\" has an item starting with \"-\": the game logs it and plays nothing");
+            return;
+        }
+        const std::string file = SoundFile(item, "Sound");
+        if (!cx.content.HasFile(file)) site.Error("missing-sound", "sound \"" + file + "\" is not in the resources");
+    }
+    if (!rest.empty()) site.Warn("sound", "an empty sound item ends the list: \"" + rest + "\" is never played");
+}
+
+void CheckFontSpec(const std::string& spec, const Site& site) {
+    size_t s = spec.find("S_");
+    if (s != std::string::npos) {
+        size_t end = spec.find('_', s + 2);
+        const std::string size = spec.substr(s + 2, end == std::string::npos ? end : end - s - 2);
+        if (end == std::string::npos || std::atoi(size.c_str()) <= 0)
+            site.Error("font", "font size in \"" + spec + "\" is not S_<size>_");
+    }
+    size_t c = spec.find("C_");
+    if (c != std::string::npos) {
+        size_t open = spec.find('(', c);
+        size_t close = open == std::string::npos ? open : spec.find(')', open);
+        std::string inside = close == std::string::npos ? std::string() : spec.substr(open + 1, close - open - 1);
+        size_t first = inside.find('_'), last = inside.rfind('_');
+        if (close == std::string::npos || first == std::string::npos || last == first)
+            site.Error("font", "colour in \"" + spec + "\" is not C_(r_g_b): the text shows white");
+    }
+}
+
+void CheckCalendarDate(const std::string& value, const Site& site) {
+    const int v = std::atoi(value.c_str());
+    const int y = v / 10000, m = (v / 100) % 100, d = v % 100;
+    GameDialogue calendar;
+    // Without a year the date is in this year or the next: a leap year lets 29 February pass.
+    if (!calendar.ToDate(y != 0 ? y : 16, m, d))
+        site.Error("date", "输入的日期格式不正确: date \"" + value + "\" does not exist");
+}
+
+void CheckDateLimits(const std::string& list, size_t targets, bool fromZero, const char* what, const Site& site) {
+    std::string rest = list;
+    while (!rest.empty() && rest[0] != ',') {
+        std::string entry = CutText(CutPiece(rest, ","), kSectionBytes);
+        size_t dash = entry.find('-');
+        if (dash == std::string::npos) {
+            site.Error("date-limit", "日期限定格式不正确: entry \"" + entry + "\" has no \"-\"");
+            return;  // the game stops reading the list here
+        }
+        const int mmdd = ScriptNumber(entry.substr(0, dash));
+        const int n = ScriptNumber(entry.substr(dash + 1));
+        GameDialogue calendar;
+        if (!calendar.ToDate(16, mmdd / 100, mmdd % 100))
+            site.Error("date-limit", "entry \"" + entry + "\" names a date that does not exist");
+        const bool exists = fromZero ? (n >= 0 && size_t(n) < targets) : (n >= 1 && size_t(n) <= targets);
+        if (!exists) site.Error("date-limit", "entry \"" + entry + "\" names " + what + " " + std::to_string(n) + " that does not exist");
+    }
+}
+
+void CheckEventNumber(int n, const Context& cx, const Site& site, const char* what) {
+    if (n < 1 || n > kEventSlots) {
+        site.Error("event-range", std::string(what) + " " + std::to_string(n) + " is outside 1..400: it never runs");
+        return;
+    }
+    if (size_t(n) > cx.tables.events)
+        site.Error("missing-event", std::string("事件无意义: ") + what + " " + std::to_string(n) + " is not in Event.xml");
+}
+
+void CheckJump(int code, const Context& cx, const Site& site, const char* what) {
+    if (code == -2 || code == -3 || code == -4 || code == -10 || code == -11 || code == -12) return;
+    if (code <= 0) {
+        site.Error("jump", std::string(what) + " " + std::to_string(code) + " is neither a chapter nor a route code");
+        return;
+    }
+    if (!cx.tables.chapterLines.count(code))
+        site.Error("missing-chapter", std::string(what) + " " + std::to_string(code) + ": \"Chapter" +
+                                          std::to_string(code) + ".xml\" is not in the resources");
+}
+
+void CheckEventList(const std::string& list, const Context& cx, const Site& site, bool groups) {
+    std::string rest = list;
+    while (!rest.empty() && rest.compare(0, 2, "||") != 0) {
+        std::string alt = CutText(CutPiece(rest, "||"), 31);
+        while (!alt.empty() && alt[0] != ',') {
+            std::string candidate = CutText(CutPiece(alt, ","), 31);
+            size_t start = 0;
+            while (true) {
+                size_t colon = groups ? candidate.find(':', start) : std::string::npos;
+                std::string member = candidate.substr(start, colon == std::string::npos ? colon : colon - start);
+                CheckEventNumber(ScriptNumber(member), cx, site, "event");
+                if (colon == std::string::npos) break;
+                start = colon + 1;
+            }
+        }
+    }
+}
+
+void CheckPage(const std::string& page, size_t maxBytes, const Context& cx, const Site& site) {
+    std::string text = page;
+    size_t sound = text.find("%|");
+    if (sound != std::string::npos) {
+        CheckSound(CutText(text.substr(0, sound), kNameBytes), cx, site);
+        text.erase(0, sound + 2);
+    }
+    std::string speaker;
+    if (!FindBlock(text, "'|", speaker) && text.find("'|") != std::string::npos)
+        site.Error("unpaired-marker", "标识符不成对 '|: the speaker is shown as text");
+    else if (speaker.size() > kNameBytes)
+        CheckCut(speaker, kNameBytes, "the speaker's name", site);
+    TakeBlock(text, "'|", speaker);
+    ReplaceWrittenBreaks(text);
+    CheckCut(text, maxBytes, "a page", site);
+}
+
+}  // namespace lint

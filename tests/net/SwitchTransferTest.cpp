@@ -12,6 +12,7 @@
 #include "GameTestEnv.h"
 #include "HostInbound.h"
 #include "RemoteSwitches.h"
+#include "StateDump.h"
 #include "TestHttpServer.h"
 
 namespace {
@@ -197,6 +198,28 @@ TEST_F(SwitchTransferTest, TheScenarioCommandStartsTheTransferAndReturns) {
     EXPECT_TRUE(Digests().empty());
     ASSERT_TRUE(FramesUntilAnswered());
     EXPECT_EQ(Digests(), std::vector<std::string>{"00100000"});
+}
+
+TEST_F(SwitchTransferTest, WithoutAnAddressTheVeryNextFrameAnswers) {
+    manager_->ReceiveBackData();
+    EXPECT_TRUE(Digests().empty());
+    RunFrames(1);
+    EXPECT_EQ(Digests(), std::vector<std::string>{"00000000"});
+    EXPECT_GE(LineOf("code: 3"), 0);
+}
+
+TEST_F(SwitchTransferTest, TheDumpShowsTheRecordAndTheTransfer) {
+    server_.Serve("/page", TestHttpServer::Page("JFQ=DL,YS;Moregames=1;"));
+    RemoteSwitches::SetAddress(server_.Url("/page"));
+    manager_->ReceiveBackData();
+    const std::string during = DumpGameState();
+    EXPECT_NE(during.find("\"transferRunning\":1"), std::string::npos);
+    EXPECT_NE(during.find("\"address\":\"" + server_.Url("/page") + "\""), std::string::npos);
+    ASSERT_TRUE(FramesUntilAnswered());
+    const std::string after = DumpGameState();
+    EXPECT_NE(after.find("\"transferRunning\":0"), std::string::npos);
+    EXPECT_NE(after.find("\"moreGamesOn\":1"), std::string::npos);
+    EXPECT_NE(after.find("\"offerWalls\":[4,3,0,0,0,0,0,0,0,0]"), std::string::npos) << after;
 }
 
 TEST_F(SwitchTransferTest, TeardownDuringATransferEndsIt) {

@@ -85,9 +85,14 @@ public:
     // The old line's markers around the new speaker and text: header items, speaker, text,
     // bracketed items.
     static std::string RebuildVersionLine(const char* oldLine, const char* speaker, const char* text);
+    // The documents ChangeBase64 takes, in its order: the data documents, then Chapter0..Chapter599.
+    static std::vector<std::string> Base64Documents();
 
     // The folder that plays "<base>kbx/" (ending in "/"); when empty, GetCurrentFile() + "kbx/".
     std::string kbxFolder;
     std::string KbxFolder();
     std::string workText;  // the document being taken apart
+    // workText is XML (not tagged text): values taken from it have their character
+    // references resolved, as a document written by the store holds ">" as "&gt;".
+    bool workTextIsXml = false;
 };

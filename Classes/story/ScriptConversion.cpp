@@ -3,7 +3,10 @@
 // chapter merged into its script lines. Nothing in the game calls them.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "FileUtils.h"
@@ -136,6 +139,57 @@ VersionEntries ParseVersionText(std::string text) {
     return entries;
 }
 
+// The predefined entities and numeric character references; anything else stays as written.
+std::string ResolveReferences(const std::string& text) {
+    if (text.find('&') == std::string::npos) return text;
+    static const std::pair<const char*, char> named[] = {
+        {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
+    std::string out;
+    for (size_t i = 0; i < text.size();) {
+        if (text[i] != '&') {
+            out += text[i++];
+            continue;
+        }
+        bool done = false;
+        for (const auto& [name, c] : named) {
+            if (text.compare(i, std::strlen(name), name) == 0) {
+                out += c;
+                i += std::strlen(name);
+                done = true;
+                break;
+            }
+        }
+        size_t semi = text.find(';', i);
+        if (!done && text.compare(i, 2, "&#") == 0 && semi != std::string::npos && semi - i <= 10) {
+            bool hex = i + 2 < text.size() && (text[i + 2] == 'x' || text[i + 2] == 'X');
+            std::string digits = text.substr(i + (hex ? 3 : 2), semi - i - (hex ? 3 : 2));
+            char* end = nullptr;
+            unsigned long cp = digits.empty() ? 0 : std::strtoul(digits.c_str(), &end, hex ? 16 : 10);
+            if (!digits.empty() && end && *end == '\0' && cp > 0 && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF)) {
+                if (cp < 0x80) {
+                    out += char(cp);
+                } else if (cp < 0x800) {
+                    out += char(0xC0 | (cp >> 6));
+                    out += char(0x80 | (cp & 0x3F));
+                } else if (cp < 0x10000) {
+                    out += char(0xE0 | (cp >> 12));
+                    out += char(0x80 | ((cp >> 6) & 0x3F));
+                    out += char(0x80 | (cp & 0x3F));
+                } else {
+                    out += char(0xF0 | (cp >> 18));
+                    out += char(0x80 | ((cp >> 12) & 0x3F));
+                    out += char(0x80 | ((cp >> 6) & 0x3F));
+                    out += char(0x80 | (cp & 0x3F));
+                }
+                i = semi + 1;
+                done = true;
+            }
+        }
+        if (!done) out += text[i++];
+    }
+    return out;
+}
+
 }  // namespace
 
 std::string GameDialogue::GetCurrentFile() {
@@ -166,7 +220,9 @@ void GameDialogue::_TextToXml(const char* key) {
     // The end tag is looked for after the start tag: one before it closes nothing.
     size_t to = from == std::string::npos ? std::string::npos : workText.find(end, from + start.size());
     if (to != std::string::npos) {
-        value = CutText(workText.substr(from + start.size(), to - from - start.size()), kValueBytes);
+        value = workText.substr(from + start.size(), to - from - start.size());
+        if (workTextIsXml) value = ResolveReferences(value);
+        value = CutText(value, kValueBytes);
         workText.erase(from, to + end.size() - from);
     }
     WriteKey(key, value);
@@ -191,6 +247,7 @@ void GameDialogue::TextToXml(const char* prefix) {
     for (int i = 0; i < kNumberedFiles; ++i) {
         std::string base = folder + head + std::to_string(i);
         if (!ReadLimited(base + ".txt", kInputBytes, workText)) continue;
+        workTextIsXml = false;
         WriteTo(base + ".xml");
         ExtractChapter(*this);
     }
@@ -210,14 +267,20 @@ void GameDialogue::XmlToXml(const char* prefix) {
         if (at == std::string::npos) continue;
         text.erase(at);
         workText = text;
+        workTextIsXml = true;
         WriteTo(folder + "New/Chapter" + std::to_string(i) + ".xml");
         ExtractChapter(*this);
     }
 }
 
+std::vector<std::string> GameDialogue::Base64Documents() {
+    std::vector<std::string> names(std::begin(kBase64Documents), std::end(kBase64Documents));
+    for (int i = 0; i < kNumberedFiles; ++i) names.push_back(Numbered("Chapter%d", i));
+    return names;
+}
+
 void GameDialogue::ChangeBase64(const char* prefix) {
-    for (const char* name : kBase64Documents) _ChangeBase64Text(prefix, name);
-    for (int i = 0; i < kNumberedFiles; ++i) _ChangeBase64Text(prefix, Numbered("Chapter%d", i).c_str());
+    for (const std::string& name : Base64Documents()) _ChangeBase64Text(prefix, name.c_str());
 }
 
 void GameDialogue::_ChangeBase64Text(const char* prefix, const char* name) {
@@ -250,7 +313,8 @@ void GameDialogue::_Base64TextToXml(const char* name) {
     size_t from = workText.find(start);
     size_t to = from == std::string::npos ? std::string::npos : workText.find(end, from + start.size());
     if (to != std::string::npos) {
-        value = CutText(workText.substr(from + start.size(), to - from - start.size()), kBase64ValueBytes);
+        value = CutText(ResolveReferences(workText.substr(from + start.size(), to - from - start.size())),
+                        kBase64ValueBytes);
         workText.erase(from, to + end.size() - from);
     } else {
         EraseFirst(workText, start);

@@ -27,6 +27,8 @@ TEST_F(ConvertTest, Base64PassEncodesEachElement) {
         {"an empty element gives the empty text", "<GameDefaultRoot><Role></Role></GameDefaultRoot>", {{"Role", ""}}},
         {"a value is cut at 4095 bytes", "<GameDefaultRoot><Big>" + big + "</Big></GameDefaultRoot>",
          {{"Big", Encoded(big.substr(0, 4095))}}},
+        {"references are resolved before encoding", "<GameDefaultRoot><P>0_1_5&gt;|&amp;</P></GameDefaultRoot>",
+         {{"P", Encoded("0_1_5>|&")}}},
         {"a lone end tag is removed and its key written empty", "<GameDefaultRoot></Lost><B>x</B></GameDefaultRoot>",
          {{"Lost", ""}, {"B", Encoded("x")}}},
     };

@@ -131,6 +131,20 @@ TEST_F(ConvertTest, XmlToXmlKeepsOnlyTheChapterKeys) {
     EXPECT_TRUE(elements("New/Chapter5.xml").empty());
 }
 
+// Documents the store wrote hold ">", "&" and "<" as references; the values are the characters,
+// while tagged text is taken as written.
+TEST_F(ConvertTest, XmlValuesHaveTheirReferencesResolved) {
+    write("R1.xml", "<GameDefaultRoot><Text1>0_1_5&gt;|a &amp; b &lt;c&gt; &#x4E00;&#65;&bogus; &#0;</Text1>"
+                    "</GameDefaultRoot>");
+    write("R1.txt", "<Text1>&gt;|</Text1>");
+    makeDocument("New/Chapter1.xml");
+    dialogue()->XmlToXml("R");
+    EXPECT_EQ(elements("New/Chapter1.xml").back().second, "0_1_5>|a & b <c> 一A&bogus; &#0;");
+    makeDocument("R1.xml");
+    dialogue()->TextToXml("R");
+    EXPECT_EQ(elements("R1.xml").back().second, "&gt;|");
+}
+
 // Every chapter of the demo, written out as tagged text from the keys the game reads, comes
 // back from TextToXml with the same keys and values; XmlToXml of the chapter file itself too.
 TEST_F(ConvertTest, DemoChaptersSurviveTheRoundTrips) {

@@ -26,11 +26,21 @@ void Canvas::blend(int x, int y, Colorf c, float coverage) {
 }
 
 void Canvas::fill(const Sdf& sdf, const Paint& paint) {
-    for (int y = 0; y < h_; ++y) {
-        for (int x = 0; x < w_; ++x) {
-            float fx = x + 0.5f, fy = y + 0.5f;
-            float cover = std::clamp(0.5f - sdf(fx, fy), 0.f, 1.f);
-            if (cover > 0) blend(x, y, paint(fx, fy), cover);
+    // Distances grow at most one pixel a pixel, so a tile whose centre lies further out than
+    // its half diagonal (plus the half-pixel edge) has no covered pixel: the same pixels, fewer
+    // calls.
+    constexpr int kTile = 8;
+    const float reach = kTile * 0.7072f + 0.5f;
+    for (int ty = 0; ty < h_; ty += kTile) {
+        for (int tx = 0; tx < w_; tx += kTile) {
+            if (sdf(tx + kTile / 2.f, ty + kTile / 2.f) > reach) continue;
+            for (int y = ty; y < std::min(ty + kTile, h_); ++y) {
+                for (int x = tx; x < std::min(tx + kTile, w_); ++x) {
+                    float fx = x + 0.5f, fy = y + 0.5f;
+                    float cover = std::clamp(0.5f - sdf(fx, fy), 0.f, 1.f);
+                    if (cover > 0) blend(x, y, paint(fx, fy), cover);
+                }
+            }
         }
     }
 }
@@ -112,6 +122,24 @@ Sdf polygon(std::vector<std::pair<float, float>> pts) {
     };
 }
 
+Sdf ellipse(float cx, float cy, float rx, float ry) {
+    // The circle's distance scaled by the shorter radius never overshoots the true one.
+    float k = std::min(rx, ry);
+    return [=](float x, float y) {
+        float dx = (x - cx) / rx, dy = (y - cy) / ry;
+        return (std::sqrt(dx * dx + dy * dy) - 1) * k;
+    };
+}
+
+Sdf capsule(float ax, float ay, float bx, float by, float r) {
+    return [=](float x, float y) {
+        float ex = bx - ax, ey = by - ay, wx = x - ax, wy = y - ay;
+        float len2 = ex * ex + ey * ey;
+        float t = len2 > 0 ? std::clamp((wx * ex + wy * ey) / len2, 0.f, 1.f) : 0.f;
+        return std::hypot(wx - ex * t, wy - ey * t) - r;
+    };
+}
+
 Sdf unite(Sdf a, Sdf b) {
     return [=](float x, float y) { return std::min(a(x, y), b(x, y)); };
 }
@@ -123,6 +151,9 @@ Sdf grow(Sdf a, float by) {
 }
 Sdf outline(Sdf a, float width) {
     return [=](float x, float y) { return std::abs(a(x, y)) - width / 2; };
+}
+Sdf subtract(Sdf a, Sdf b) {
+    return [=](float x, float y) { return std::max(a(x, y), -b(x, y)); };
 }
 Sdf inner(Sdf a, float width) {
     return [=](float x, float y) { float d = a(x, y); return std::max(d, -d - width); };

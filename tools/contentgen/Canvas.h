@@ -46,13 +46,17 @@ private:
     std::vector<float> px_;  // premultiplied r, g, b, a
 };
 
-// Distance functions for the shapes.
+// Distance functions for the shapes. Each changes by at most one pixel a pixel (a lower bound
+// of the true distance is fine), which lets Canvas::fill skip empty tiles.
 namespace sdf {
 Sdf circle(float cx, float cy, float r);
 Sdf box(float x0, float y0, float x1, float y1, float radius);  // rounded corners
 Sdf polygon(std::vector<std::pair<float, float>> points);       // any simple polygon
+Sdf ellipse(float cx, float cy, float rx, float ry);
+Sdf capsule(float ax, float ay, float bx, float by, float r);  // a thick rounded segment
 Sdf unite(Sdf a, Sdf b);
 Sdf intersect(Sdf a, Sdf b);
+Sdf subtract(Sdf a, Sdf b);            // a without b
 Sdf grow(Sdf a, float by);             // outward by `by` pixels (negative shrinks)
 Sdf outline(Sdf a, float width);       // a band of that width centred on the edge
 Sdf inner(Sdf a, float width);         // a band of that width just inside the edge

@@ -94,14 +94,26 @@ bool parseSize(const std::string& s, int& w, int& h) {
 
 namespace {
 struct Named { const char* name; uint32_t rgb; };
-// A small palette so authors can write "pink,rose" instead of hex.
+// The demo's palette: soft warm day colours, the evening and night shades of the backgrounds
+// and panels, and deep inks to write on them. Every manifest names its colours from here.
 constexpr Named kPalette[] = {
-    {"white", 0xffffff}, {"black", 0x000000}, {"gray", 0x8a8a96},   {"silver", 0xc8c8d2},
-    {"ink", 0x2e2433},   {"red", 0xd93a4a},   {"rose", 0xc2185b},   {"pink", 0xf7a8c4},
-    {"peach", 0xffc9a8}, {"orange", 0xf08a24}, {"gold", 0xe6b422},  {"yellow", 0xf7e06b},
-    {"cream", 0xfff4dc}, {"mint", 0xa8e6cf},  {"green", 0x4caf50},  {"leaf", 0x6aa84f},
-    {"teal", 0x26a69a},  {"sky", 0x8fd3f4},   {"blue", 0x3f6fd8},   {"navy", 0x1b2a4a},
-    {"lilac", 0xc9b6e4}, {"purple", 0x7e57c2}, {"brown", 0x8d5a3b}, {"night", 0x141a33},
+    // neutrals
+    {"white", 0xffffff},   {"black", 0x000000},   {"paper", 0xfffaf0},  {"silver", 0xc8c8d2},
+    {"gray", 0x8a8a96},    {"ink", 0x2e2433},
+    // warm day
+    {"cream", 0xfff4dc},   {"sand", 0xf3deb8},    {"latte", 0xc89a6c},  {"brown", 0x8d5a3b},
+    {"cocoa", 0x5e3420},   {"blush", 0xffe3ec},   {"pink", 0xf7a8c4},   {"rose", 0xd2527f},
+    {"berry", 0xa3305f},   {"wine", 0x6e1f45},    {"peach", 0xffc9a8},  {"coral", 0xf0826a},
+    {"red", 0xd93a4a},     {"apricot", 0xffdcaa}, {"orange", 0xf08a24}, {"honey", 0xf5cd6a},
+    {"gold", 0xe6b422},    {"yellow", 0xf7e06b},
+    // fresh
+    {"mint", 0xa8e6cf},    {"leaf", 0x6aa84f},    {"green", 0x4caf50},  {"moss", 0x2f5230},
+    {"sage", 0x9cc8a8},    {"teal", 0x26a69a},    {"pine", 0x1f4f4a},    {"powder", 0xdcebff}, {"sky", 0x8fd3f4},
+    {"denim", 0x6a90d0},   {"blue", 0x3f6fd8},    {"navy", 0x1b2a4a},    {"lavender", 0xeee4fa}, {"lilac", 0xc9b6e4},
+    {"purple", 0x7e57c2},
+    // evening and night
+    {"dusk", 0xf4a27a},    {"twilight", 0x8a6ac8}, {"plum", 0x5a3f8f},  {"indigo", 0x3a3f7a},
+    {"midnight", 0x2b2150}, {"night", 0x141a33},  {"starlight", 0xffe9a8}, {"moon", 0xe9e4ff},
 };
 
 int hexDigit(char c) {
@@ -113,6 +125,16 @@ int hexDigit(char c) {
 }  // namespace
 
 bool parseColor(const std::string& s, Rgba& out) {
+    // A palette name may carry its opacity in percent: "midnight/90".
+    size_t slash = s.find('/');
+    if (slash != std::string::npos && slash > 0 && s[0] != '#') {
+        int percent = -1;
+        if (!parseInt(s.substr(slash + 1), percent) || percent < 0 || percent > 100 ||
+            s[slash + 1] == '+' || !parseColor(s.substr(0, slash), out))
+            return false;
+        out.a = uint8_t(std::lround(percent * 2.55));
+        return true;
+    }
     if (!s.empty() && s[0] == '#') {
         std::vector<int> d;
         for (size_t i = 1; i < s.size(); ++i) {

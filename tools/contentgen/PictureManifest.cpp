@@ -1,6 +1,8 @@
 #include "PictureManifest.h"
 
 #include <algorithm>
+#include <cctype>
+#include <iterator>
 #include <set>
 
 namespace contentgen {
@@ -33,6 +35,67 @@ Rgba scaled(Rgba c, float k) {
 Rgba contrastInk(Rgba a, Rgba b) {
     float lum = (0.299f * (a.r + b.r) + 0.587f * (a.g + b.g) + 0.114f * (a.b + b.b)) / 510.f;
     return lum > 0.62f ? Rgba{46, 36, 51, 255} : Rgba{255, 255, 255, 255};
+}
+
+template <typename E> struct Word { const char* name; E value; };
+
+constexpr Word<Hair> kHair[] = {{"short", Hair::Short}, {"bob", Hair::Bob}, {"long", Hair::Long},
+                                {"ponytail", Hair::Ponytail}, {"twintails", Hair::Twintails}};
+constexpr Word<Accessory> kAccessory[] = {{"none", Accessory::None}, {"ribbon", Accessory::Ribbon},
+                                          {"glasses", Accessory::Glasses}, {"clip", Accessory::Clip},
+                                          {"headband", Accessory::Headband}};
+constexpr Word<Face> kFace[] = {{"smile", Face::Smile}, {"grin", Face::Grin}, {"calm", Face::Calm},
+                                {"surprised", Face::Surprised}, {"shy", Face::Shy},
+                                {"sad", Face::Sad}, {"angry", Face::Angry}};
+constexpr Word<Scene> kScene[] = {
+    {"none", Scene::None},         {"classroom", Scene::Classroom}, {"library", Scene::Library},
+    {"gate", Scene::Gate},         {"street", Scene::Street},       {"shopping", Scene::Shopping},
+    {"park", Scene::Park},         {"cafe", Scene::Cafe},           {"room", Scene::Room},
+    {"station", Scene::Station},   {"beach", Scene::Beach},         {"riverbank", Scene::Riverbank},
+    {"town", Scene::Town},         {"hall", Scene::Hall},           {"playroom", Scene::Playroom}};
+constexpr Word<TimeOfDay> kTime[] = {{"day", TimeOfDay::Day}, {"evening", TimeOfDay::Evening},
+                                     {"night", TimeOfDay::Night}};
+constexpr Word<bool> kWeather[] = {{"clear", false}, {"rain", true}};
+
+template <typename E, size_t N>
+bool pick(const Word<E> (&words)[N], const std::string& s, E& out) {
+    for (const Word<E>& w : words)
+        if (s == w.name) {
+            out = w.value;
+            return true;
+        }
+    return false;
+}
+
+bool isOption(const std::string& word) {
+    size_t eq = word.find('=');
+    if (eq == std::string::npos || eq == 0) return false;
+    for (size_t i = 0; i < eq; ++i)
+        if (!std::isalpha(static_cast<unsigned char>(word[i]))) return false;
+    return true;
+}
+
+// One key=value field; empty when it is fine, else the fault.
+std::string applyOption(PictureSpec& p, const std::string& key, const std::string& value) {
+    static const char* const characterKeys[] = {"hair", "hairColor", "accessory", "accent", "face"};
+    static const char* const backgroundKeys[] = {"scene", "time", "weather"};
+    bool forCharacter = std::find_if(std::begin(characterKeys), std::end(characterKeys),
+                                     [&](const char* k) { return key == k; }) != std::end(characterKeys);
+    bool forBackground = std::find_if(std::begin(backgroundKeys), std::end(backgroundKeys),
+                                      [&](const char* k) { return key == k; }) != std::end(backgroundKeys);
+    if (!forCharacter && !forBackground) return "unknown field '" + key + "'";
+    if ((forCharacter && p.shape != Shape::Character) || (forBackground && p.shape != Shape::Background))
+        return "'" + key + "' does not apply to a " + shapeName(p.shape);
+    bool ok = false;
+    if (key == "hair") ok = pick(kHair, value, p.look.hair);
+    else if (key == "hairColor") ok = parseColor(value, p.look.hairColor);
+    else if (key == "accessory") ok = pick(kAccessory, value, p.look.accessory);
+    else if (key == "accent") ok = parseColor(value, p.look.accent);
+    else if (key == "face") ok = pick(kFace, value, p.look.face);
+    else if (key == "scene") ok = pick(kScene, value, p.place.scene);
+    else if (key == "time") ok = pick(kTime, value, p.place.time);
+    else if (key == "weather") ok = pick(kWeather, value, p.place.rain);
+    return ok ? "" : "bad value '" + value + "' for " + key;
 }
 
 std::vector<std::string> splitLabel(const std::string& s) {
@@ -117,7 +180,17 @@ bool parsePictureManifest(const std::string& text, const std::string& fileName,
         p.fill2 = colours.size() > 1 ? colours[1] : scaled(colours[0], 0.72f);
         p.ink = colours.size() > 2 ? colours[2] : contrastInk(p.fill, p.fill2);
 
-        std::string label = e.rest(5);
+        size_t word = 5;
+        std::set<std::string> given;
+        for (; word < e.words.size() && isOption(e.words[word]); ++word) {
+            const std::string& w = e.words[word];
+            std::string key = w.substr(0, w.find('=')), value = w.substr(w.find('=') + 1);
+            if (!given.insert(key).second) return fail(e.number, "'" + key + "' given twice");
+            std::string bad = applyOption(p, key, value);
+            if (!bad.empty()) return fail(e.number, bad);
+        }
+
+        std::string label = e.rest(word);
         if (label == "-") {
             // explicitly none
         } else if (!label.empty()) {

@@ -13,6 +13,28 @@ enum class Shape { Rect, Button, Pressed, Panel, Circle, Character, Leaf, Heart,
 const char* shapeName(Shape s);
 bool shapeFromName(const std::string& name, Shape& out);
 
+// Optional key=value fields after the colours: how a character looks, where a background is.
+enum class Hair { Short, Bob, Long, Ponytail, Twintails };
+enum class Accessory { None, Ribbon, Glasses, Clip, Headband };
+enum class Face { Smile, Grin, Calm, Surprised, Shy, Sad, Angry };
+enum class Scene { None, Classroom, Library, Gate, Street, Shopping, Park, Cafe, Room, Station,
+                   Beach, Riverbank, Town, Hall, Playroom };
+enum class TimeOfDay { Day, Evening, Night };
+
+struct CharacterLook {
+    Hair hair = Hair::Bob;
+    Rgba hairColor{92, 58, 46, 255};
+    Accessory accessory = Accessory::None;
+    Rgba accent{217, 58, 74, 255};  // the accessory's colour
+    Face face = Face::Smile;
+};
+
+struct SceneLook {
+    Scene scene = Scene::None;
+    TimeOfDay time = TimeOfDay::Day;
+    bool rain = false;
+};
+
 struct PictureSpec {
     std::string name;   // "Menu_Begin.png"
     std::string sheet;  // "Menu" (atlas Menu.png, sheet Menu.plist); empty for a loose file
@@ -20,6 +42,8 @@ struct PictureSpec {
     Shape shape = Shape::Rect;
     Rgba fill, fill2, ink;            // main fill, gradient end, text and outline
     std::vector<std::string> label;   // lines, the first one the largest
+    CharacterLook look;               // shape character
+    SceneLook place;                  // shape background
     int line = 0;                     // where it was declared
     std::string file;                 // in which manifest (set by the generator)
 };

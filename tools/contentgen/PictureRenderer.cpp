@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "CharacterArt.h"
+#include "Contrast.h"
+#include "SceneryArt.h"
+
 namespace contentgen {
 
 namespace {
@@ -21,16 +25,17 @@ Paint vertical(Colorf top, Colorf bottom, float y0, float y1) {
 
 // An outline in a shade of the picture's own colours, opposite to the ink, keeps labels
 // readable on any fill without looking grey.
-Colorf haloFor(const Ctx& c) {
-    float lum = 0.299f * c.ink.r + 0.587f * c.ink.g + 0.114f * c.ink.b;
-    return lum > 0.5f ? darker(c.fill2, 0.55f).withAlpha(0.85f) : lighter(c.fill, 0.75f).withAlpha(0.85f);
+Colorf haloFor(const Ctx& c, Colorf ink) {
+    return relativeLuminance(ink) > 0.4f ? darker(c.fill2, 0.55f).withAlpha(0.85f)
+                                         : lighter(c.fill, 0.75f).withAlpha(0.85f);
 }
 
-void label(Ctx& c, TextBox box, int maxSize, bool halo = true) {
+// `grounds` are the colours the text lies on; the ink is made to read on all of them.
+void label(Ctx& c, TextBox box, int maxSize, const std::vector<Colorf>& grounds, bool halo = true) {
     if (c.spec.label.empty() || box.w < 6 || box.h < 6) return;
     TextStyle st;
-    st.ink = c.ink;
-    st.outline = halo ? haloFor(c) : Colorf{0, 0, 0, 0};
+    st.ink = readableInk(c.ink, grounds);
+    st.outline = halo ? haloFor(c, st.ink) : Colorf{0, 0, 0, 0};
     st.maxSize = maxSize;
     c.text.draw(c.canvas, c.spec.label, box, st);
 }
@@ -41,7 +46,8 @@ void drawRect(Ctx& c) {
     float border = std::max(1.f, c.s / 24);
     c.canvas.fill(sdf::inner(body, border), darker(c.fill2, 0.35f));
     float pad = border + std::max(1.f, c.s * 0.06f);
-    label(c, {pad, pad, c.w - 2 * pad, c.h - 2 * pad}, int(c.h * 0.8f), c.s >= 24);
+    label(c, {pad, pad, c.w - 2 * pad, c.h - 2 * pad}, int(c.h * 0.8f),
+          {mix(c.fill, c.fill2, 0.2f), mix(c.fill, c.fill2, 0.8f)}, c.s >= 24);
 }
 
 void drawButton(Ctx& c, bool pressed) {
@@ -60,7 +66,8 @@ void drawButton(Ctx& c, bool pressed) {
     }
     c.canvas.fill(sdf::inner(face, std::max(1.f, c.h / 24)), darker(c.fill2, 0.45f));
     float padX = std::max(2.f, r * 0.6f), padY = std::max(1.f, c.h * 0.14f);
-    label(c, {padX, padY + drop, c.w - 2 * padX, c.h - lip - 2 * padY}, int(c.h * 0.6f));
+    label(c, {padX, padY + drop, c.w - 2 * padX, c.h - lip - 2 * padY}, int(c.h * 0.6f),
+          {mix(top, bottom, 0.25f), mix(top, bottom, 0.75f)});
 }
 
 void drawPanel(Ctx& c) {
@@ -72,7 +79,8 @@ void drawPanel(Ctx& c) {
     Sdf seam = sdf::outline(sdf::grow(body, -(bw + 4)), 1);
     c.canvas.fill(seam, c.ink.withAlpha(0.35f));
     float pad = bw + 8;
-    label(c, {pad, pad, c.w - 2 * pad, c.h - 2 * pad}, std::min(28, int(c.h * 0.5f)));
+    label(c, {pad, pad, c.w - 2 * pad, c.h - 2 * pad}, std::min(28, int(c.h * 0.5f)),
+          {c.fill, mix(c.fill, c.fill2, 0.35f)});
 }
 
 void drawCircle(Ctx& c) {
@@ -85,41 +93,18 @@ void drawCircle(Ctx& c) {
     });
     c.canvas.fill(sdf::inner(disc, std::max(1.f, c.s / 20)), darker(c.fill2, 0.35f));
     float box = r * 1.3f;
-    label(c, {cx - box / 2, cy - box / 2, box, box}, int(box), c.s >= 24);
+    label(c, {cx - box / 2, cy - box / 2, box, box}, int(box),
+          {lighter(c.fill, 0.2f), mix(lighter(c.fill, 0.25f), c.fill2, 0.6f)}, c.s >= 24);
 }
 
 void drawCharacter(Ctx& c) {
-    float cx = c.w / 2;
-    float headR = std::min(c.w * 0.2f, c.h * 0.12f);
-    float headY = c.h * 0.06f + headR;
-    float shoulderY = headY + headR * 1.45f;
-    float halfTop = std::min(c.w * 0.36f, headR * 2.1f), halfBottom = std::min(c.w * 0.47f, headR * 2.8f);
-    Sdf head = sdf::circle(cx, headY, headR);
-    Sdf neck = sdf::box(cx - headR * 0.35f, headY, cx + headR * 0.35f, shoulderY + 2, 2);
-    // Rounded shoulders, a narrower waist, then a skirt flaring to the bottom edge.
-    float waistY = shoulderY + (c.h - shoulderY) * 0.42f;
-    Sdf shoulders = sdf::box(cx - halfTop, shoulderY, cx + halfTop, shoulderY + headR * 1.8f,
-                             headR * 0.9f);
-    Sdf torso = sdf::polygon({{cx - halfTop, shoulderY + headR * 0.9f},
-                              {cx + halfTop, shoulderY + headR * 0.9f},
-                              {cx + halfTop * 0.72f, waistY},
-                              {cx + halfBottom, c.h - 1.5f},
-                              {cx - halfBottom, c.h - 1.5f},
-                              {cx - halfTop * 0.72f, waistY}});
-    Sdf figure = sdf::unite(sdf::unite(head, neck), sdf::unite(torso, shoulders));
-    c.canvas.fill(figure, vertical(c.fill, c.fill2, 0, c.h));
-    // Hair: a cap over the top of the head.
-    Sdf hair = sdf::intersect(sdf::circle(cx, headY - headR * 0.08f, headR * 1.08f),
-                              [=](float, float y) { return y - (headY - headR * 0.15f); });
-    c.canvas.fill(hair, darker(c.fill2, 0.3f));
-    c.canvas.fill(sdf::outline(figure, std::max(1.5f, c.s / 60)), darker(c.fill2, 0.5f));
-    if (!c.spec.label.empty()) {
-        float bandH = std::max(14.f, c.h * 0.12f);
-        float y0 = c.h - bandH - c.h * 0.08f;
-        c.canvas.fill(sdf::box(c.w * 0.08f, y0, c.w * 0.92f, y0 + bandH, bandH / 3),
-                      Colorf{0, 0, 0, 0.35f});
-        label(c, {c.w * 0.1f, y0 + 1, c.w * 0.8f, bandH - 2}, int(bandH));
-    }
+    TextBox tag = drawCharacterArt(c.canvas, c.spec);
+    if (c.spec.label.empty()) return;
+    // A small plate in her palest colour carries the name.
+    Colorf plate = lighter(c.fill, 0.8f).withAlpha(0.92f);
+    c.canvas.fill(sdf::box(tag.x, tag.y, tag.x + tag.w, tag.y + tag.h, tag.h / 3), plate);
+    c.canvas.fill(sdf::inner(sdf::box(tag.x, tag.y, tag.x + tag.w, tag.y + tag.h, tag.h / 3), 1), c.fill2);
+    label(c, {tag.x + tag.h / 4, tag.y + 1, tag.w - tag.h / 2, tag.h - 2}, int(tag.h), {plate}, false);
 }
 
 void drawLeaf(Ctx& c) {
@@ -165,7 +150,8 @@ void drawHeart(Ctx& c) {
     c.canvas.fill(heart, vertical(lighter(c.fill, 0.2f), c.fill2, cy - s * 0.4f, cy + s * 0.45f));
     c.canvas.fill(sdf::inner(heart, std::max(1.f, c.s / 24)), darker(c.fill2, 0.35f));
     float box = s * 0.5f;
-    label(c, {cx - box / 2, cy - s * 0.3f, box, box * 0.9f}, int(box), c.s >= 24);
+    label(c, {cx - box / 2, cy - s * 0.3f, box, box * 0.9f}, int(box),
+          {lighter(c.fill, 0.2f), mix(lighter(c.fill, 0.2f), c.fill2, 0.5f)}, c.s >= 24);
 }
 
 void drawStar(Ctx& c) {
@@ -180,10 +166,36 @@ void drawStar(Ctx& c) {
     c.canvas.fill(star, vertical(lighter(c.fill, 0.25f), c.fill2, cy - ro, cy + ro));
     c.canvas.fill(sdf::inner(star, std::max(1.f, c.s / 24)), darker(c.fill2, 0.35f));
     float box = ri * 1.6f;
-    label(c, {cx - box / 2, cy - box / 2, box, box}, int(box), c.s >= 24);
+    label(c, {cx - box / 2, cy - box / 2, box, box}, int(box),
+          {lighter(c.fill, 0.2f), mix(lighter(c.fill, 0.25f), c.fill2, 0.55f)}, c.s >= 24);
 }
 
 void drawBackground(Ctx& c) {
+    if (c.spec.place.scene != Scene::None) {
+        drawScenery(c.canvas, c.spec);
+        if (c.spec.label.empty()) return;
+        // The place's name on a small plate in the lower left corner.
+        std::vector<std::string> first{c.spec.label.front()};
+        TextStyle probe;
+        probe.maxSize = std::max(10, int(c.h * 0.06f));
+        float bh = c.h * 0.1f, pad = bh * 0.4f;
+        TextBox fit{0, 0, c.w * 0.5f, bh - 4};
+        int size = c.text.fitSize(c.spec.label, fit, probe);
+        float tw = 0;
+        for (size_t i = 0; i < c.spec.label.size(); ++i)
+            tw = std::max(tw, float(c.text.textWidth(c.spec.label[i], i ? std::max(6, size / 2) : size)));
+        float x0 = c.w * 0.03f, y1 = c.h * 0.96f, x1 = x0 + tw + 2 * pad, y0 = y1 - bh;
+        Sdf plate = sdf::box(x0, y0, x1, y1, bh * 0.3f);
+        Colorf ground = mix(c.fill2, Colorf{0.11f, 0.09f, 0.22f, 1}, 0.6f).withAlpha(0.82f);
+        c.canvas.fill(plate, ground);
+        c.canvas.fill(sdf::inner(plate, 1.5f), c.fill.withAlpha(0.8f));
+        TextStyle st;
+        st.ink = readableInk(Colorf{1, 1, 1, 1}, {ground});
+        st.outline = {0, 0, 0, 0};
+        st.maxSize = size;
+        c.text.draw(c.canvas, c.spec.label, {x0 + pad, y0 + 2, x1 - x0 - 2 * pad, bh - 4}, st);
+        return;
+    }
     c.canvas.fill(sdf::box(0, 0, c.w, c.h, 0), [&](float x, float y) {
         Colorf base = mix(c.fill, c.fill2, y / c.h);
         // Soft diagonal stripes so a screenshot shows where the picture's edges are.
@@ -196,7 +208,8 @@ void drawBackground(Ctx& c) {
     Sdf frame2 = sdf::grow(frame, -bw * 2.5f);
     c.canvas.fill(sdf::outline(frame2, std::max(1.f, bw / 2)), c.ink.withAlpha(0.35f));
     float pad = inset * 4;
-    label(c, {pad, pad, c.w - 2 * pad, c.h - 2 * pad}, int(c.h * 0.32f));
+    label(c, {pad, pad, c.w - 2 * pad, c.h - 2 * pad}, int(c.h * 0.32f),
+          {mix(c.fill, c.fill2, 0.3f), mix(c.fill, c.fill2, 0.7f)});
 }
 
 }  // namespace

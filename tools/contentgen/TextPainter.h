@@ -34,6 +34,8 @@ public:
 
     // The largest first-line size (at most style.maxSize, at least 6) that fits every line.
     int fitSize(const std::vector<std::string>& lines, const TextBox& box, const TextStyle& style);
+    // The width of one line at a pixel size.
+    int textWidth(const std::string& text, int size) { return measure(text, size).w; }
     // Draws the lines centred in the box, each one centred on its own.
     void draw(Canvas& canvas, const std::vector<std::string>& lines, const TextBox& box,
               const TextStyle& style);

@@ -58,6 +58,8 @@ bool Bracketed(std::string& rest, const char* marker, std::string& value, const 
     if (TakeBlock(rest, marker, whole)) {
         CheckCut(whole, kValueBytes, (std::string("the ") + marker + " value").c_str(), site);
         value = CutText(whole, kValueBytes);
+        if (whole.find(marker) != std::string::npos)
+            site.Warn("marker-count", std::string(marker) + " is written more than twice: the value runs from the first to the last");
         return true;
     }
     if (rest.find(marker) != std::string::npos)
@@ -501,7 +503,7 @@ void CheckAlbum(Context& cx) {
         CheckJump(std::atoi(entry.c_str() + comma + 1), cx, site, "chapter");
         if (std::atoi(entry.c_str() + comma + 1) <= 0) continue;
     }
-    CheckGap(cx, *f, "GodChapter", 1, size_t(k - 1));
+    CheckGap(cx, *f, "GodChapter", 1, size_t(k));  // entry k ended the list and is reported
 }
 
 void CheckData(Context& cx) {

@@ -100,8 +100,9 @@ void CheckCondition(const std::string& text, const Site& site) {
             else if (category == 18) {
                 valid = index >= 0 && index <= 2;
                 const int t = std::atoi(v.c_str());
-                const int m = (t / 100) % 100, d = t % 100;
-                if (valid && (m < 1 || m > 12 || d < 1 || d > 31))
+                const int y = t / 10000, m = (t / 100) % 100, d = t % 100;
+                GameDialogue calendar;
+                if (valid && !calendar.ToDate(y != 0 ? y : 16, m, d))
                     site.Error("condition", "term \"" + term + "\" compares with a date that does not exist");
             } else if (category >= 1 && category <= 19) valid = index >= 0 && index <= 19;
             else if (category == 101 || category == 201) valid = index >= 0 && index < 40;

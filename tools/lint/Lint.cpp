@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 
 #include "Checks.h"
@@ -48,7 +49,10 @@ Result Run(const Options& options) {
             reporter.Add(name, f.LineAt(f.badByte), true, "not-utf8",
                          std::string("-----请使用utf-8格式!: byte ") + byte + " is not UTF-8; the game cannot read the file");
         } else if (!f.parseError.empty()) {
-            reporter.Add(name, 0, true, "xml", "the game cannot read the file: " + f.parseError);
+            // The parser names the line: "... line N: ...".
+            const size_t at = f.parseError.find("line ");
+            const int line = at == std::string::npos ? 0 : std::atoi(f.parseError.c_str() + at + 5);
+            reporter.Add(name, line, true, "xml", "the game cannot read the file: " + f.parseError);
         }
         result.lines += f.keyLines.size();
     }

@@ -93,4 +93,50 @@ engine::Vec2 worldCentre(const engine::Node* node) {
     return node->convertToWorldSpace({s.width / 2, s.height / 2});
 }
 
+namespace {
+
+std::string firstText(engine::Node* node) {
+    if (!node->isVisible()) return "";
+    if (auto* l = dynamic_cast<engine::Label*>(node); l && !l->string().empty()) return l->string();
+    for (const auto& c : node->children()) {
+        std::string t = firstText(c.get());
+        if (!t.empty()) return t;
+    }
+    return "";
+}
+
+std::string itemName(engine::MenuItem* item, int x, int y) {
+    std::string text = firstText(item);
+    if (!text.empty()) return text;
+    if (auto* s = dynamic_cast<engine::MenuItemSprite*>(item)) {
+        if (auto* picture = dynamic_cast<engine::Sprite*>(s->normalImage()); picture && !picture->pictureName().empty())
+            return picture->pictureName();
+    }
+    return "item@" + std::to_string(x) + "," + std::to_string(y);
+}
+
+}  // namespace
+
+std::vector<Pressable> pressables(engine::Node* root, engine::Size screen, size_t* textHash) {
+    std::vector<Pressable> found;
+    size_t hash = 0;
+    findTopmost(root, [&](engine::Node* n) {
+        if (auto* l = dynamic_cast<engine::Label*>(n)) {
+            hash = hash * 1000003u ^ std::hash<std::string>{}(l->string());
+            return false;
+        }
+        auto* item = dynamic_cast<engine::MenuItem*>(n);
+        if (!item) return false;
+        auto* menu = dynamic_cast<engine::Menu*>(item->parent());
+        if (!menu || !menu->isRunning()) return false;
+        engine::Vec2 c = worldCentre(item);
+        int x = static_cast<int>(c.x + 0.5f), y = static_cast<int>(c.y + 0.5f);
+        if (x < 0 || y < 0 || x > screen.width || y > screen.height) return false;
+        found.push_back(Pressable{item, x, y, itemName(item, x, y), item->isEnabled() && menu->isEnabled()});
+        return false;
+    });
+    if (textHash) *textHash = hash;
+    return found;
+}
+
 }  // namespace runner

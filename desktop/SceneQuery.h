@@ -5,6 +5,9 @@
 #include <string>
 #include <typeinfo>
 
+#include <vector>
+
+#include "Menu.h"
 #include "Node.h"
 #include "Scene.h"
 
@@ -30,5 +33,18 @@ engine::Node* findText(engine::Node* root, const std::string& text);
 
 // The centre of the node's content rectangle in world (design) points.
 engine::Vec2 worldCentre(const engine::Node* node);
+
+// A menu item a player sees: the point a tap on it would hit, and what it shows.
+struct Pressable {
+    engine::MenuItem* item = nullptr;
+    int x = 0, y = 0;      // whole design points, so that a replayed tap hits the same spot
+    std::string name;      // its label's text, else its picture, else its place
+    bool enabled = false;  // the item and its menu take touches
+};
+
+// What a player could press in the scene: each visible menu item (its menu running, its centre
+// on the screen of the given size), in draw order. `textHash` mixes every visible label's text,
+// so that a caller can tell that something on screen has changed.
+std::vector<Pressable> pressables(engine::Node* root, engine::Size screen, size_t* textHash = nullptr);
 
 }  // namespace runner

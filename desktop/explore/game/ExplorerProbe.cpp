@@ -1,6 +1,136 @@
 #include "ExplorerProbe.h"
 
-#include "StateDump.h"
+#include <cstdio>
+#include <string>
+#include <vector>
 
-// Until the explorer needs less, it reads what the state dump shows.
-std::string ExplorerProbe() { return DumpGameState(); }
+#include "Director.h"
+#include "EndScene.h"
+#include "FileUtils.h"
+#include "GameControl.h"
+#include "GameData.h"
+#include "HXmlParse.h"
+#include "SceneManager.h"
+
+// One line per fact, "KEY value...", so that the explorer reads it without a JSON parse. The
+// bot probes every few frames: what goes here must stay a handful of field reads.
+namespace {
+
+constexpr int kEvents = 400;
+constexpr int kPhotoFlags = 40;
+constexpr int kHighestChapter = 999;
+
+void Hex(std::string& out, const std::vector<bool>& bits) {
+    static const char digits[] = "0123456789abcdef";
+    for (size_t i = 0; i < bits.size(); i += 4) {
+        int v = 0;
+        for (size_t b = 0; b < 4 && i + b < bits.size(); ++b)
+            if (bits[i + b]) v |= 1 << b;
+        out += digits[v];
+    }
+}
+
+void Append(std::string& out, const char* fmt, long a) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, fmt, a);
+    out += buf;
+}
+
+// Numbered keys from 1 up to the first missing or empty one.
+std::vector<std::string> Numbered(HXmlParse* doc, const char* prefix) {
+    std::vector<std::string> texts;
+    if (!doc) return texts;
+    size_t cursor = 0;
+    for (int n = 1;; ++n) {
+        auto text = doc->findNumbered(prefix, n, cursor);
+        if (!text || text->empty()) break;
+        texts.emplace_back(*text);
+    }
+    return texts;
+}
+
+// Everything there is to reach, read from the scripts once before the first frame.
+void Catalog(std::string& out) {
+    auto& files = engine::FileUtils::get();
+    for (int c = 1; c <= kHighestChapter; ++c) {
+        const std::string name = "Chapter" + std::to_string(c) + ".xml";
+        if (!files.exists(name)) continue;
+        auto doc = HXmlParse::parserWithFile(name.c_str(), nullptr);
+        out += "C chapter " + std::to_string(c) + " " + std::to_string(Numbered(doc.get(), "Text").size()) + "\n";
+    }
+    if (files.exists("Event.xml")) {
+        auto doc = HXmlParse::parserWithFile("Event.xml", nullptr);
+        size_t count = Numbered(doc.get(), "Event").size();
+        for (size_t n = 1; n <= count && n <= kEvents; ++n) out += "C event " + std::to_string(n) + "\n";
+    }
+    if (files.exists("Select.xml")) {
+        auto doc = HXmlParse::parserWithFile("Select.xml", nullptr);
+        const int32_t noFlags[40] = {};
+        std::vector<std::string> selects = Numbered(doc.get(), "Select");
+        for (size_t n = 0; n < selects.size(); ++n) {
+            out += "C choice " + std::to_string(n + 1);
+            for (const std::string& option : GameControl::SplitChoice(selects[n], nullptr))
+                out += "\t" + GameControl::ParseOption(option, noFlags, false).label;
+            out += "\n";
+        }
+    }
+    if (files.exists("Photo.xml")) {
+        auto doc = HXmlParse::parserWithFile("Photo.xml", nullptr);
+        for (int n = 0; n < kPhotoFlags && doc; ++n) {
+            auto name = doc->find("P201_" + std::to_string(n));
+            if (!name || name->empty()) break;
+            out += "C photo " + std::to_string(n) + " " + std::string(*name) + "\n";
+        }
+    }
+    for (int id : {-10, -11, -12}) out += "C ending " + std::to_string(id) + " " + EndScene::TitleFor(id) + "\n";
+}
+
+}  // namespace
+
+std::string ExplorerProbe() {
+    GameData* data = GameData::ExistingGameData();
+    if (!data || !data->record()) return "";
+    std::string out;
+    out.reserve(512);
+    if (engine::Director::get().frameCount() == 0) Catalog(out);
+
+    Data_Base& r = *data->record();
+    Append(out, "c %ld\n", r.chapter);
+    Append(out, "l %ld\n", r.textLine);
+    char date[96];
+    std::snprintf(date, sizeof date, "d %d %d %d %d %d\n", r.year, r.month, r.day, r.weekday, r.timeSlot);
+    out += date;
+    Append(out, "g %ld\n", static_cast<long>(r.property[0][19]));
+
+    std::vector<bool> seen(kEvents), done(kEvents), photos(kPhotoFlags);
+    for (int id = 1; id <= kEvents; ++id) {
+        seen[id - 1] = *r.eventSeenFlag(id) != 0;
+        done[id - 1] = r.eventPair(id)->done != 0;
+    }
+    for (int n = 0; n < kPhotoFlags; ++n) photos[n] = r.photoFlags[n] != 0;
+    out += "s ";
+    Hex(out, seen);
+    out += "\nf ";
+    Hex(out, done);
+    out += "\np ";
+    Hex(out, photos);
+    out += "\n";
+
+    SceneManager* scenes = SceneManager::ExistingSceneManager();
+    if (scenes && dynamic_cast<EndScene*>(scenes->currentLayer)) Append(out, "e %ld\n", data->endingId);
+
+    if (GameControl* control = GameControl::Existing()) {
+        // The options showing; which choice they are is for the reader to match in the catalog.
+        std::string options;
+        long shown = 0;
+        for (int k = 0; k < 4; ++k) {
+            engine::MenuItemSprite* item = control->optionItems[k];
+            if (item && item->isVisible() && control->optionLabels[k]) {
+                options += "\t" + control->optionLabels[k]->string();
+                ++shown;
+            }
+        }
+        if (shown) Append(out, "o %ld", shown), out += options + "\n";
+    }
+    return out;
+}

@@ -5,6 +5,7 @@
 #include "Scenario.h"
 #include "ScenarioRunner.h"
 #include "Session.h"
+#include "explore/Explore.h"
 
 namespace runner {
 
@@ -14,6 +15,11 @@ constexpr double kHeadlessSeconds = 10;  // a headless run without a scenario
 
 int runMain(int argc, char** argv, const GameHooks& hooks) {
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    // Sub-commands have their own command lines.
+    if (!args.empty() && (args[0] == "explore" || args[0] == "explore-child")) {
+        const std::vector<std::string> rest(args.begin() + 1, args.end());
+        return args[0] == "explore" ? explore::exploreMain(rest, hooks) : explore::exploreChildMain(rest, hooks);
+    }
     Options options;
     std::string error;
     if (!parseOptions(args, options, error)) {

@@ -1,0 +1,56 @@
+#pragma once
+// What one explorer run found, as the child writes it and the parent reads it back, and what
+// the game says there is to find (its catalog).
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace runner::explore {
+
+// A moment of a run: how many commands of its path lead there, and when.
+struct Mark {
+    size_t pathLength = 0;
+    double seconds = 0;
+    std::string scene;  // the running layer then
+};
+
+struct Fault {
+    std::string kind;    // crash, sanitizer, log, stuck, no-way-out, save, replay
+    std::string detail;  // one line
+    Mark at;
+};
+
+struct RunFindings {
+    unsigned seed = 0;
+    double seconds = 0;         // simulated
+    unsigned long frames = 0;
+    std::vector<std::string> path;  // scenario commands from the start
+    std::string end;                // why the run stopped: time, quit, stuck, crash
+    // Coverage, each with the first moment it was reached.
+    std::map<std::string, Mark> lines;   // "chapter:line"
+    std::map<int, Mark> eventsStarted, eventsDone, photos, endings;
+    std::map<std::string, Mark> choices;  // "choice\toption text"
+    std::map<std::string, Mark> scenes;
+    std::vector<Fault> faults;
+};
+
+// Everything there is to reach.
+struct Catalog {
+    std::map<int, int> chapterLines;  // chapter -> number of lines
+    std::set<int> events;
+    std::map<int, std::vector<std::string>> choices;  // choice -> option texts
+    std::map<int, std::string> photos;                // flag index -> picture
+    std::map<int, std::string> endings;               // route code -> title
+    bool empty() const { return chapterLines.empty() && events.empty() && endings.empty(); }
+};
+
+std::string toJson(const RunFindings& f);
+bool fromJson(const std::string& text, RunFindings& out, std::string& error);
+std::string toJson(const Catalog& c);
+bool fromJson(const std::string& text, Catalog& out, std::string& error);
+
+// The catalog lines ("C kind ...") of a probe; other lines are ignored.
+Catalog parseCatalog(const std::string& probe);
+
+}  // namespace runner::explore

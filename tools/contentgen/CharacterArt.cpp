@@ -49,6 +49,10 @@ void hairBack(Figure& f, float bottom) {
     case Hair::Short:
         back = sdf::circle(f.cx, f.headY - r * 0.08f, r * 1.1f);
         break;
+    case Hair::Bun:  // gathered up in a knot at the crown
+        back = sdf::unite(sdf::circle(f.cx, f.headY - r * 0.06f, r * 1.1f),
+                          sdf::circle(f.cx + r * 0.25f, f.headY - r * 1.2f, r * 0.5f));
+        break;
     case Hair::Ponytail:
         back = sdf::unite(sdf::circle(f.cx, f.headY - r * 0.06f, r * 1.1f),
                           sdf::unite(sdf::capsule(f.cx + r * 0.7f, f.headY - r * 0.7f, f.cx + r * 1.35f,
@@ -183,6 +187,17 @@ void accessory(Figure& f) {
                                    std::max(0.7f, r * 0.055f)), a);
         }
         break;
+    case Accessory::Beret: {  // a soft flat cap tilted over one side, with its little stalk
+        float y = f.headY - r * 0.78f;
+        Sdf beret = sdf::unite(sdf::polygon({{f.cx - r * 1.25f, y + r * 0.18f}, {f.cx - r * 0.6f, y - r * 0.32f},
+                                             {f.cx + r * 0.55f, y - r * 0.36f}, {f.cx + r * 1.1f, y + r * 0.02f},
+                                             {f.cx + r * 0.85f, y + r * 0.26f}}),
+                               sdf::capsule(f.cx, y - r * 0.34f, f.cx + r * 0.1f, y - r * 0.5f, r * 0.06f));
+        beret = sdf::grow(beret, r * 0.06f);  // rounds the corners
+        f.cv.fill(beret, vertical(lighter(a, 0.2f), a, y - r * 0.4f, y + r * 0.3f));
+        f.cv.fill(sdf::inner(beret, f.sc), edge);
+        break;
+    }
     case Accessory::Headband: {
         Sdf band = sdf::intersect(sdf::outline(sdf::circle(f.cx, f.headY + r * 0.05f, r * 1.02f), r * 0.17f),
                                   above(f.headY - r * 0.35f));

@@ -132,7 +132,7 @@ bool parseColor(const std::string& s, Rgba& out) {
         if (!parseInt(s.substr(slash + 1), percent) || percent < 0 || percent > 100 ||
             s[slash + 1] == '+' || !parseColor(s.substr(0, slash), out))
             return false;
-        out.a = uint8_t(std::lround(percent * 2.55));
+        out.a = uint8_t((percent * 255 + 50) / 100);
         return true;
     }
     if (!s.empty() && s[0] == '#') {

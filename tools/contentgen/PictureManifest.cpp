@@ -40,10 +40,11 @@ Rgba contrastInk(Rgba a, Rgba b) {
 template <typename E> struct Word { const char* name; E value; };
 
 constexpr Word<Hair> kHair[] = {{"short", Hair::Short}, {"bob", Hair::Bob}, {"long", Hair::Long},
-                                {"ponytail", Hair::Ponytail}, {"twintails", Hair::Twintails}};
+                                {"ponytail", Hair::Ponytail}, {"twintails", Hair::Twintails},
+                                {"bun", Hair::Bun}};
 constexpr Word<Accessory> kAccessory[] = {{"none", Accessory::None}, {"ribbon", Accessory::Ribbon},
                                           {"glasses", Accessory::Glasses}, {"clip", Accessory::Clip},
-                                          {"headband", Accessory::Headband}};
+                                          {"headband", Accessory::Headband}, {"beret", Accessory::Beret}};
 constexpr Word<Face> kFace[] = {{"smile", Face::Smile}, {"grin", Face::Grin}, {"calm", Face::Calm},
                                 {"surprised", Face::Surprised}, {"shy", Face::Shy},
                                 {"sad", Face::Sad}, {"angry", Face::Angry}};
@@ -55,6 +56,9 @@ constexpr Word<Scene> kScene[] = {
     {"town", Scene::Town},         {"hall", Scene::Hall},           {"playroom", Scene::Playroom}};
 constexpr Word<TimeOfDay> kTime[] = {{"day", TimeOfDay::Day}, {"evening", TimeOfDay::Evening},
                                      {"night", TimeOfDay::Night}};
+constexpr Word<Plate> kPlate[] = {{"topright", Plate::TopRight}, {"topleft", Plate::TopLeft},
+                                  {"bottomright", Plate::BottomRight}, {"bottomleft", Plate::BottomLeft},
+                                  {"top", Plate::Top}};
 constexpr Word<bool> kWeather[] = {{"clear", false}, {"rain", true}};
 
 template <typename E, size_t N>
@@ -78,7 +82,7 @@ bool isOption(const std::string& word) {
 // One key=value field; empty when it is fine, else the fault.
 std::string applyOption(PictureSpec& p, const std::string& key, const std::string& value) {
     static const char* const characterKeys[] = {"hair", "hairColor", "accessory", "accent", "face"};
-    static const char* const backgroundKeys[] = {"scene", "time", "weather"};
+    static const char* const backgroundKeys[] = {"scene", "time", "weather", "plate"};
     bool forCharacter = std::find_if(std::begin(characterKeys), std::end(characterKeys),
                                      [&](const char* k) { return key == k; }) != std::end(characterKeys);
     bool forBackground = std::find_if(std::begin(backgroundKeys), std::end(backgroundKeys),
@@ -95,6 +99,7 @@ std::string applyOption(PictureSpec& p, const std::string& key, const std::strin
     else if (key == "scene") ok = pick(kScene, value, p.place.scene);
     else if (key == "time") ok = pick(kTime, value, p.place.time);
     else if (key == "weather") ok = pick(kWeather, value, p.place.rain);
+    else if (key == "plate") ok = pick(kPlate, value, p.place.plate);
     return ok ? "" : "bad value '" + value + "' for " + key;
 }
 

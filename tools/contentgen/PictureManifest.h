@@ -14,12 +14,13 @@ const char* shapeName(Shape s);
 bool shapeFromName(const std::string& name, Shape& out);
 
 // Optional key=value fields after the colours: how a character looks, where a background is.
-enum class Hair { Short, Bob, Long, Ponytail, Twintails };
-enum class Accessory { None, Ribbon, Glasses, Clip, Headband };
+enum class Hair { Short, Bob, Long, Ponytail, Twintails, Bun };
+enum class Accessory { None, Ribbon, Glasses, Clip, Headband, Beret };
 enum class Face { Smile, Grin, Calm, Surprised, Shy, Sad, Angry };
 enum class Scene { None, Classroom, Library, Gate, Street, Shopping, Park, Cafe, Room, Station,
                    Beach, Riverbank, Town, Hall, Playroom };
 enum class TimeOfDay { Day, Evening, Night };
+enum class Plate { TopRight, TopLeft, BottomRight, BottomLeft, Top };  // where a place's name goes
 
 struct CharacterLook {
     Hair hair = Hair::Bob;
@@ -33,6 +34,7 @@ struct SceneLook {
     Scene scene = Scene::None;
     TimeOfDay time = TimeOfDay::Day;
     bool rain = false;
+    Plate plate = Plate::TopRight;
 };
 
 struct PictureSpec {

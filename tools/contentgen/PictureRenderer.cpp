@@ -184,7 +184,12 @@ void drawBackground(Ctx& c) {
         float tw = 0;
         for (size_t i = 0; i < c.spec.label.size(); ++i)
             tw = std::max(tw, float(c.text.textWidth(c.spec.label[i], i ? std::max(6, size / 2) : size)));
-        float x0 = c.w * 0.03f, y1 = c.h * 0.96f, x1 = x0 + tw + 2 * pad, y0 = y1 - bh;
+        float pw = tw + 2 * pad, m = c.h * 0.03f;
+        Plate at = c.spec.place.plate;
+        bool left = at == Plate::TopLeft || at == Plate::BottomLeft;
+        bool bottom = at == Plate::BottomLeft || at == Plate::BottomRight;
+        float x0 = at == Plate::Top ? (c.w - pw) / 2 : left ? m : c.w - m - pw;
+        float y0 = bottom ? c.h - m - bh : m, x1 = x0 + pw, y1 = y0 + bh;
         Sdf plate = sdf::box(x0, y0, x1, y1, bh * 0.3f);
         Colorf ground = mix(c.fill2, Colorf{0.11f, 0.09f, 0.22f, 1}, 0.6f).withAlpha(0.82f);
         c.canvas.fill(plate, ground);

@@ -8,8 +8,11 @@
 #include <map>
 #include <regex>
 
+#include <filesystem>
+
 #include "OggVorbis.h"
 #include "OutputFolder.h"
+#include "PictureManifest.h"
 
 using namespace contentgen;
 
@@ -93,4 +96,56 @@ TEST(DemoContent, MusicAndClickHaveTheirLengths) {
         EXPECT_GE(audio.seconds(), c.minSeconds) << c.name;
         EXPECT_LE(audio.seconds(), c.maxSeconds) << c.name;
     }
+}
+
+// One palette for the whole demo: a colour written in hex is one nobody chose from it.
+TEST(DemoContent, EveryPictureColourIsNamedFromThePalette) {
+    namespace fs = std::filesystem;
+    int files = 0;
+    for (const auto& entry : fs::directory_iterator(std::string(LUMEN_SOURCE_DIR) + "/content")) {
+        std::string name = entry.path().filename().string();
+        if (name.rfind("pictures", 0) != 0 || entry.path().extension() != ".txt") continue;
+        ++files;
+        std::string text;
+        ASSERT_TRUE(readFileText(entry.path().string(), text)) << name;
+        std::vector<PictureSpec> pics;
+        ManifestError err;
+        ASSERT_TRUE(parsePictureManifest(text, name, pics, err)) << err.text();
+        for (const ManifestLine& line : splitManifest(text, false)) {
+            std::string colours = line.words.size() > 4 ? line.words[4] : "";
+            std::string rest = line.words.size() > 5 ? line.rest(5) : "";
+            EXPECT_EQ(colours.find('#'), std::string::npos) << name << ":" << line.number << " " << colours;
+            for (const char* key : {"hairColor=#", "accent=#"})
+                EXPECT_EQ(rest.find(key), std::string::npos) << name << ":" << line.number;
+        }
+    }
+    EXPECT_GT(files, 0);
+}
+
+// The cast must tell apart by outline alone, before colour: hair and accessories differ.
+TEST(DemoContent, TheGirlsHaveDifferentSilhouettes) {
+    const char* cast[] = {"RoleYugiri1.png", "RoleMei1.png", "RoleAone1.png", "RoleHaruka1.png",
+                          "RoleShiori1.png"};
+    std::vector<std::vector<bool>> masks;
+    for (const char* name : cast) {
+        SDL_Surface* loaded = IMG_Load(resource(name).c_str());
+        ASSERT_NE(loaded, nullptr) << name << ": " << IMG_GetError();
+        SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(loaded);
+        ASSERT_NE(s, nullptr);
+        std::vector<bool> mask;
+        // The head and shoulders: the name tag below is the same plate for everyone.
+        for (int y = 0; y < s->h / 2; ++y)
+            for (int x = 0; x < s->w; ++x)
+                mask.push_back(static_cast<const uint8_t*>(s->pixels)[y * s->pitch + x * 4 + 3] > 128);
+        SDL_FreeSurface(s);
+        masks.push_back(std::move(mask));
+    }
+    for (size_t i = 0; i < masks.size(); ++i)
+        for (size_t j = i + 1; j < masks.size(); ++j) {
+            ASSERT_EQ(masks[i].size(), masks[j].size());
+            size_t apart = 0;
+            for (size_t k = 0; k < masks[i].size(); ++k) apart += masks[i][k] != masks[j][k];
+            EXPECT_GT(apart, 250u) << cast[i] << " and " << cast[j];
+        }
 }

@@ -1,5 +1,6 @@
 // The native methods of the host class kbx.lumenCH.SMSTest. The host calls them on the game
-// thread; each hands over to the inbound entry point of the same name.
+// thread, except ReceiveBackData, which may come from any thread (its download runs beside the
+// game); each hands over to the inbound entry point of the same name.
 #include <jni.h>
 
 #include "HostInbound.h"

@@ -96,6 +96,7 @@ public final class HostBridgeTest {
 
         int before = SMSTest.calls.size();
         SMSTest.ReceiveBackData();
+        LumenHarness.frames(1);  // the answer is published between two frames
         List<String> after = SMSTest.calls.subList(before, SMSTest.calls.size());
         check("ReceiveBackData sends the switch text back as SetBackData: " + after,
               after.size() == 1 && after.get(0).startsWith("SetBackData("));

@@ -183,7 +183,8 @@ void Content::Load(const std::vector<std::string>& folders, unsigned threads) {
     }
 
     // Reading, the UTF-8 check and the key lines touch nothing shared: one file per task.
-    if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+    // Past a few threads the serial parse dominates and more only cost their start.
+    if (threads == 0) threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
     threads = std::min<unsigned>(threads, unsigned(std::max<size_t>(1, todo.size())));
     std::atomic<size_t> next{0};
     auto work = [&] {

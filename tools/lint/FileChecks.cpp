@@ -5,7 +5,6 @@
 
 #include "Checks.h"
 #include "GameControl.h"
-#include "Log.h"
 #include "ScriptText.h"
 
 namespace lint {
@@ -77,8 +76,6 @@ bool Header(std::string& rest, const char* marker, size_t max, std::string& arg,
 
 void CheckLine(Context& cx, int chapter, size_t lineCount, const std::string& line, const Site& site) {
     std::string text = line, arg;
-    const bool prepared = line.find("?|") != std::string::npos;
-    (void)prepared;
     if (Header(text, "PT|", kNameBytes, arg, site) && !cx.content.HasPicture("PlaceTip" + arg + ".png"))
         site.Error("missing-picture", "place tip \"PlaceTip" + arg + ".png\" is not in the resources");
     if (Header(text, "#|", kHeaderBytes, arg, site)) CheckBackground(arg, cx, site);
@@ -96,34 +93,28 @@ void CheckLine(Context& cx, int chapter, size_t lineCount, const std::string& li
         CheckActionSpec(arg, cx, site);
 
     std::string value;
-    bool leads = false;
     if (Bracketed(text, "+|", value, site)) {
         const int n = std::atoi(value.c_str());
         CheckEventNumber(n, cx, site, "event");
         cx.tables.eventChapters[n].insert(chapter);
-        leads = true;
     }
     if (Bracketed(text, "^|", value, site)) {
         const int n = std::atoi(value.c_str());
         if (n < 1 || size_t(n) > lineCount)
             site.Error("missing-line", "goto line " + std::to_string(n) + ": the chapter has " +
                                            std::to_string(lineCount) + " lines (it starts again)");
-        leads = true;
     }
     if (Bracketed(text, "*|", value, site)) {
         CheckJump(std::atoi(value.c_str()), cx, site, "jump");
-        leads = true;
     }
     if (Bracketed(text, "!|", value, site)) {
         const int n = std::atoi(value.c_str());
         if (n < 1 || size_t(n) > cx.tables.choices)
             site.Error("missing-choice", "choice " + std::to_string(n) + " is not in Select.xml: the story stops here");
         cx.tables.choiceChapters[n].insert(chapter);
-        leads = true;
     }
     if (Bracketed(text, "T|", value, site)) CheckCalendarDate(value, site);
     Bracketed(text, "'|", value, site);
-    (void)leads;
 }
 
 }  // namespace
@@ -211,9 +202,7 @@ void CheckSelect(Context& cx) {
             for (const std::string& side : sides) {
                 if (side.find("[|") == 0)
                     site.Error("marker-first", "\"[|\" with no requirement before it: the game logs the option");
-                const size_t logged = engine::logbuf::lines().size();
                 GameControl::ParsedOption p = GameControl::ParseOption(side, kNoFlags, false);
-                (void)logged;
                 if (p.record.requirement[0]) CheckCondition(p.record.requirement, site);
                 if (p.record.statSpec[0]) CheckStatSpec(p.record.statSpec, site);
                 switch (p.record.kind) {
@@ -501,7 +490,6 @@ void CheckAlbum(Context& cx) {
         CheckCut(entry.substr(0, comma), 63, "the title", site);
         if (k > 100) site.Error("god-chapter", "the chapter select lists at most 100 chapters");
         CheckJump(std::atoi(entry.c_str() + comma + 1), cx, site, "chapter");
-        if (std::atoi(entry.c_str() + comma + 1) <= 0) continue;
     }
     CheckGap(cx, *f, "GodChapter", 1, size_t(k));  // entry k ended the list and is reported
 }

@@ -29,6 +29,7 @@ bool ReadFile(const std::string& path, std::string& out) {
     if (!in) return false;
     in.seekg(0, std::ios::end);
     const std::streamoff size = in.tellg();
+    // Reserved up front and never resized after: the key lines point into these bytes.
     if (size < 0) return false;
     out.resize(size_t(size));
     in.seekg(0);
@@ -59,7 +60,7 @@ void IndexKeyLines(ScriptFile& f) {
         if (p >= end || !NameStart(static_cast<unsigned char>(*p))) continue;
         const char* q = p;
         while (q < end && *q != '>' && *q != '/' && !std::isspace(static_cast<unsigned char>(*q))) ++q;
-        f.keyLines[std::string(p, q)] = line;
+        f.keyLines[std::string_view(p, size_t(q - p))] = line;
         p = q;
     }
 }
@@ -144,7 +145,7 @@ std::vector<int> ScriptFile::NumbersOf(std::string_view prefix) const {
     std::vector<int> numbers;
     for (const auto& [key, line] : keyLines) {
         (void)line;
-        if (key.size() <= prefix.size() || key.compare(0, prefix.size(), prefix) != 0) continue;
+        if (key.size() <= prefix.size() || key.substr(0, prefix.size()) != prefix) continue;
         std::string_view digits(key);
         digits.remove_prefix(prefix.size());
         if (digits.size() > 9 || (digits[0] == '0' && digits.size() > 1)) continue;

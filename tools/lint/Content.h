@@ -22,9 +22,10 @@ struct ScriptFile {
     engine::Ptr<HXmlParse> doc;  // null when the file is not UTF-8 or not well-formed
     size_t badByte = std::string::npos;  // offset of the first byte that is not UTF-8
     std::string parseError;
-    std::unordered_map<std::string, int> keyLines;  // element name -> line of its last start tag
+    // Element name (a view into `bytes`) -> line of its last start tag.
+    std::unordered_map<std::string_view, int> keyLines;
 
-    int LineOf(const std::string& key) const {
+    int LineOf(std::string_view key) const {
         auto it = keyLines.find(key);
         return it == keyLines.end() ? 0 : it->second;
     }

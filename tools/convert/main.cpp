@@ -12,7 +12,8 @@ int main(int argc, char** argv) {
         "writable folder). Every output document is created anew (an empty document with the\n"
         "root GameDefaultRoot) before the conversion writes its keys into it, so a run replaces\n"
         "what an earlier run wrote. One line is printed per converted file, then a summary; the\n"
-        "exit code is 1 when the folder or an input is missing or nothing was converted."};
+        "exit code is 1 when the folder or an input is missing or nothing was converted, 2 for a\n"
+        "command line that does not parse."};
     app.require_subcommand(1);
     app.fallthrough();  // --resources may follow the command too
     convert::Options o;
@@ -64,7 +65,12 @@ int main(int argc, char** argv) {
     versionAll->add_option("DIR", o.dir, "the development folder")->required();
     versionAll->add_option("FOLDER", o.folder, "the folder of the version texts, inside DIR")->required();
 
-    CLI11_PARSE(app, argc, argv);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        // --help is a parse "error" that exits 0; a wrong command line exits 2.
+        return app.exit(e) == 0 ? 0 : 2;
+    }
     if (*text) return convert::TextToXml(o, std::cout, std::cerr);
     if (*xml) return convert::XmlToXml(o, std::cout, std::cerr);
     if (*base64) return convert::Base64(o, std::cout, std::cerr);

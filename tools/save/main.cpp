@@ -34,7 +34,12 @@ int main(int argc, char** argv) {
     set->footer("The file is written to a temporary file beside it and renamed over it, so it is\n"
                 "either the old or the complete new one.");
 
-    CLI11_PARSE(app, argc, argv);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        // --help is a parse "error" that exits 0; a wrong command line exits 2.
+        return app.exit(e) == 0 ? 0 : 2;
+    }
     if (*show) return savetool::Show(file, std::cout, std::cerr);
     if (*diff) return savetool::DiffFiles(file, other, std::cout, std::cerr);
     return savetool::Set(file, field, value, output, std::cout, std::cerr);

@@ -64,7 +64,8 @@ public:
     // through the store's write side into documents that must already exist.
 
     // The writable folder up to and including its third "/"; a path with fewer than three
-    // keeps all of it, with a "/" added at the end when missing.
+    // keeps all of it, with a "/" added at the end when missing (an empty path stays empty, so
+    // "kbx/" is then taken from the working folder).
     std::string GetCurrentFile();
     // Tagged text "<prefix><i>.txt" -> "<prefix><i>.xml", i = 0..599.
     void TextToXml(const char* prefix);

@@ -227,3 +227,22 @@ TEST(Generator, MissingFontFailsCleanly) {
     EXPECT_NE(r.err.find("/no/font.ttc"), std::string::npos) << r.err;
     EXPECT_FALSE(fs::exists(dir / "out"));
 }
+
+TEST(Generator, CrampedLabelsAreNamedButStillDrawn) {
+    TempDir dir;
+    writeText(dir / "content/pictures.txt",
+              "Fine.png   -   96x36   button  pink,rose   开始\n"
+              "Tiny.png   -   60x16   button  pink,rose   开始\n"
+              "Long.png   Ui  30x12   rect    cream       这是一个放不下的很长很长的标签\n");
+    GenerateOptions opt{(dir / "content").string(), (dir / "out").string()};
+    GenerateSummary sum;
+    std::ostringstream log;
+    std::string err;
+    ASSERT_TRUE(generateResources(opt, sum, log, err)) << err;
+    EXPECT_EQ(sum.labelWarnings, 2);
+    std::string out = log.str();
+    EXPECT_NE(out.find("warning: Tiny.png: label '开始' is only "), std::string::npos) << out;
+    EXPECT_NE(out.find("warning: Long.png: label '这是一个放不下的很长很长的标签' does not fit"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Fine.png"), std::string::npos) << out;
+    EXPECT_TRUE(fs::is_regular_file(dir / "out/Tiny.png"));
+}

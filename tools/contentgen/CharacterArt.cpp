@@ -100,7 +100,8 @@ void hairFront(Figure& f) {
 
 void face(Figure& f) {
     float r = f.headR, ey = f.headY + r * 0.14f, ex = r * 0.38f;
-    Colorf eye = darker(f.hairDark, 0.35f);
+    // Eyes a deep shade of her hair, dark enough to read even under pale hair.
+    Colorf eye = mix(darker(f.hair, 0.7f), Colorf{0.18f, 0.12f, 0.16f, 1}, 0.3f);
     Face fc = f.look.face;
     auto eyePair = [&](float rx, float ry) {
         for (float side : {-1.f, 1.f}) {

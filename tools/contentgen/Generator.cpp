@@ -132,16 +132,17 @@ struct Run {
 
     bool pictures(const std::vector<PictureSpec>& pics, TextPainter& text) {
         std::vector<uint8_t> png;
+        std::vector<std::string> warnings;
         for (const PictureSpec& p : pics) {
             if (!p.sheet.empty()) continue;
-            if (!encodePng(renderPicture(p, text), png, error) || !emit(p.name, png)) return false;
+            if (!encodePng(renderPicture(p, text, &warnings), png, error) || !emit(p.name, png)) return false;
         }
         for (const std::string& sheet : sheetNames(pics)) {
             std::vector<const PictureSpec*> members;
             for (const PictureSpec& p : pics)
                 if (p.sheet == sheet) members.push_back(&p);
             BuiltSheet built;
-            if (!buildSheet(sheet, members, text, built, error)) return false;
+            if (!buildSheet(sheet, members, text, built, error, &warnings)) return false;
             if (!encodePng(built.atlas, png, error) || !emit(built.image, png) ||
                 !emit(sheet + ".plist", built.fileText))
                 return false;
@@ -150,6 +151,9 @@ struct Run {
                     << ", " << plural(int(members.size()), "frame", "frames") << "\n";
             ++sum.sheets;
         }
+        // Cramped labels still make a picture; the author hears of them.
+        for (const std::string& w : warnings) log << "warning: " << w << "\n";
+        sum.labelWarnings = int(warnings.size());
         sum.pictures = int(pics.size());
         log << "pictures: " << sum.pictures << " (" << plural(sum.sheets, "sheet", "sheets") << ")\n";
         return true;

@@ -19,6 +19,7 @@ struct GenerateOptions {
 struct GenerateSummary {
     int pictures = 0, sheets = 0, particles = 0, sounds = 0, dataFiles = 0;
     int written = 0, unchanged = 0;
+    int labelWarnings = 0;  // labels too small to read or too long for their picture
 };
 
 constexpr const char* kPictureManifest = "pictures.txt";

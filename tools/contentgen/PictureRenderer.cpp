@@ -17,6 +17,18 @@ struct Ctx {
     TextPainter& text;
     float w, h, s;  // width, height, shorter side
     Colorf fill, fill2, ink;
+    std::vector<std::string>* warnings;
+
+    void check(LabelFit fit) {
+        if (!warnings || spec.label.empty()) return;
+        std::string text;
+        for (const std::string& l : spec.label) text += (text.empty() ? "" : "|") + l;
+        if (!fit.fits)
+            warnings->push_back(spec.name + ": label '" + text + "' does not fit its picture");
+        else if (fit.size < kSmallestReadableLabel)
+            warnings->push_back(spec.name + ": label '" + text + "' is only " + std::to_string(fit.size) +
+                                " px high");
+    }
 };
 
 Paint vertical(Colorf top, Colorf bottom, float y0, float y1) {
@@ -37,7 +49,7 @@ void label(Ctx& c, TextBox box, int maxSize, const std::vector<Colorf>& grounds,
     st.ink = readableInk(c.ink, grounds);
     st.outline = halo ? haloFor(c, st.ink) : Colorf{0, 0, 0, 0};
     st.maxSize = maxSize;
-    c.text.draw(c.canvas, c.spec.label, box, st);
+    c.check(c.text.draw(c.canvas, c.spec.label, box, st));
 }
 
 void drawRect(Ctx& c) {
@@ -45,7 +57,8 @@ void drawRect(Ctx& c) {
     c.canvas.fill(body, vertical(c.fill, c.fill2, 0, c.h));
     float border = std::max(1.f, c.s / 24);
     c.canvas.fill(sdf::inner(body, border), darker(c.fill2, 0.35f));
-    float pad = border + std::max(1.f, c.s * 0.06f);
+    // Tiny markers (arrows, badges) give their glyph all the room inside the border.
+    float pad = border + (c.s < 16 ? 0.f : std::max(1.f, c.s * 0.06f));
     label(c, {pad, pad, c.w - 2 * pad, c.h - 2 * pad}, int(c.h * 0.8f),
           {mix(c.fill, c.fill2, 0.2f), mix(c.fill, c.fill2, 0.8f)}, c.s >= 24);
 }
@@ -78,7 +91,7 @@ void drawPanel(Ctx& c) {
     c.canvas.fill(sdf::inner(body, bw), c.fill2);
     Sdf seam = sdf::outline(sdf::grow(body, -(bw + 4)), 1);
     c.canvas.fill(seam, c.ink.withAlpha(0.35f));
-    float pad = bw + 8;
+    float pad = std::min(bw + 8, bw + c.h * 0.15f);  // thin strips keep room for their text
     label(c, {pad, pad, c.w - 2 * pad, c.h - 2 * pad}, std::min(28, int(c.h * 0.5f)),
           {c.fill, mix(c.fill, c.fill2, 0.35f)});
 }
@@ -198,7 +211,7 @@ void drawBackground(Ctx& c) {
         st.ink = readableInk(Colorf{1, 1, 1, 1}, {ground});
         st.outline = {0, 0, 0, 0};
         st.maxSize = size;
-        c.text.draw(c.canvas, c.spec.label, {x0 + pad, y0 + 2, x1 - x0 - 2 * pad, bh - 4}, st);
+        c.check(c.text.draw(c.canvas, c.spec.label, {x0 + pad, y0 + 2, x1 - x0 - 2 * pad, bh - 4}, st));
         return;
     }
     c.canvas.fill(sdf::box(0, 0, c.w, c.h, 0), [&](float x, float y) {
@@ -219,11 +232,11 @@ void drawBackground(Ctx& c) {
 
 }  // namespace
 
-Canvas renderPicture(const PictureSpec& spec, TextPainter& text) {
+Canvas renderPicture(const PictureSpec& spec, TextPainter& text, std::vector<std::string>* warnings) {
     Canvas canvas(spec.width, spec.height);
     float w = float(spec.width), h = float(spec.height);
     Ctx c{spec, canvas, text, w, h, std::min(w, h), Colorf::from(spec.fill),
-          Colorf::from(spec.fill2), Colorf::from(spec.ink)};
+          Colorf::from(spec.fill2), Colorf::from(spec.ink), warnings};
     switch (spec.shape) {
     case Shape::Rect: drawRect(c); break;
     case Shape::Button: drawButton(c, false); break;

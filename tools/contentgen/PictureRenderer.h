@@ -7,6 +7,11 @@
 
 namespace contentgen {
 
-Canvas renderPicture(const PictureSpec& spec, TextPainter& text);
+#include <string>
+#include <vector>
+
+// A label that overflows its picture or is drawn too small to read adds a line to `warnings`.
+Canvas renderPicture(const PictureSpec& spec, TextPainter& text,
+                     std::vector<std::string>* warnings = nullptr);
 
 }  // namespace contentgen

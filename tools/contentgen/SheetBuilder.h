@@ -21,6 +21,7 @@ struct BuiltSheet {
 constexpr int kSheetPadding = 1;
 
 bool buildSheet(const std::string& sheet, const std::vector<const PictureSpec*>& pictures,
-                TextPainter& text, BuiltSheet& out, std::string& error);
+                TextPainter& text, BuiltSheet& out, std::string& error,
+                std::vector<std::string>* warnings = nullptr);
 
 }  // namespace contentgen

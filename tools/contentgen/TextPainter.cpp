@@ -37,22 +37,24 @@ int TextPainter::lineSize(size_t index, int first, const TextStyle& style) const
     return std::max(6, int(std::lround(first * style.subScale)));
 }
 
+bool TextPainter::fits(const std::vector<std::string>& lines, const TextBox& box, const TextStyle& style,
+                       int size) {
+    int total = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        Measured m = measure(lines[i], lineSize(i, size, style));
+        if (m.w > box.w) return false;
+        total += m.h;
+    }
+    return total <= box.h;
+}
+
 int TextPainter::fitSize(const std::vector<std::string>& lines, const TextBox& box,
                          const TextStyle& style) {
-    auto fits = [&](int size) {
-        int total = 0;
-        for (size_t i = 0; i < lines.size(); ++i) {
-            Measured m = measure(lines[i], lineSize(i, size, style));
-            if (m.w > box.w) return false;
-            total += m.h;
-        }
-        return total <= box.h;
-    };
     int lo = 6, hi = std::max(6, style.maxSize);
-    if (fits(hi)) return hi;
+    if (fits(lines, box, style, hi)) return hi;
     while (hi - lo > 1) {  // fits(lo) is assumed: below 6 px nothing reads anyway
         int mid = (lo + hi) / 2;
-        (fits(mid) ? lo : hi) = mid;
+        (fits(lines, box, style, mid) ? lo : hi) = mid;
     }
     return lo;
 }
@@ -87,10 +89,11 @@ void TextPainter::drawLine(Canvas& canvas, const std::string& text, int size, fl
     TTF_SetFontOutline(font_, 0);
 }
 
-void TextPainter::draw(Canvas& canvas, const std::vector<std::string>& lines, const TextBox& box,
-                       const TextStyle& style) {
-    if (!font_ || lines.empty()) return;
+LabelFit TextPainter::draw(Canvas& canvas, const std::vector<std::string>& lines, const TextBox& box,
+                           const TextStyle& style) {
+    if (!font_ || lines.empty()) return {};
     int first = fitSize(lines, box, style);
+    LabelFit fit{first, fits(lines, box, style, first)};
     std::vector<Measured> sizes;
     int total = 0;
     for (size_t i = 0; i < lines.size(); ++i) {
@@ -102,6 +105,7 @@ void TextPainter::draw(Canvas& canvas, const std::vector<std::string>& lines, co
         drawLine(canvas, lines[i], lineSize(i, first, style), box.x + box.w / 2.f, top, style);
         top += sizes[i].h;
     }
+    return fit;
 }
 
 }  // namespace contentgen

@@ -22,6 +22,15 @@ struct TextStyle {
     float subScale = 0.5f;          // later lines, relative to the first
 };
 
+// How a label came out: the size of its first line and whether every line fitted the box.
+struct LabelFit {
+    int size = 0;
+    bool fits = true;
+};
+
+// Below this a first line is hard to read on a phone.
+constexpr int kSmallestReadableLabel = 9;
+
 class TextPainter {
 public:
     explicit TextPainter(const std::string& fontPath = kDefaultFont);
@@ -37,7 +46,7 @@ public:
     // The width of one line at a pixel size.
     int textWidth(const std::string& text, int size) { return measure(text, size).w; }
     // Draws the lines centred in the box, each one centred on its own.
-    void draw(Canvas& canvas, const std::vector<std::string>& lines, const TextBox& box,
+    LabelFit draw(Canvas& canvas, const std::vector<std::string>& lines, const TextBox& box,
               const TextStyle& style);
 
 private:
@@ -46,6 +55,7 @@ private:
     void drawLine(Canvas& canvas, const std::string& text, int size, float cx, float top,
                   const TextStyle& style);
     int lineSize(size_t index, int first, const TextStyle& style) const;
+    bool fits(const std::vector<std::string>& lines, const TextBox& box, const TextStyle& style, int size);
 
     TTF_Font* font_ = nullptr;
     bool ttfStarted_ = false;

@@ -1,7 +1,6 @@
 #include "Headless.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <SDL_ttf.h>
 #include <unistd.h>
 
@@ -18,14 +17,12 @@
 namespace engine {
 
 bool initMediaLibraries() {
-    static bool imageReady = false;
-    if (!imageReady) imageReady = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
+    // Pictures are read and written by our own PNG code; only the font library needs a start.
     if (!TTF_WasInit() && TTF_Init() != 0) {
         log("media: SDL_ttf failed to start: %s", TTF_GetError());
         return false;
     }
-    if (!imageReady) log("media: SDL_image has no PNG support: %s", IMG_GetError());
-    return imageReady;
+    return true;
 }
 
 HeadlessFrame::HeadlessFrame(int widthPx, int heightPx) {

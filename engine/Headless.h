@@ -47,7 +47,7 @@ private:
     mutable unsigned long drawnAt_ = 0;
 };
 
-// SDL_image and SDL_ttf, once per process; safe to call again.
+// SDL_ttf, once per process; safe to call again.
 bool initMediaLibraries();
 
 }  // namespace engine

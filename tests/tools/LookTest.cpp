@@ -200,7 +200,8 @@ TEST(CharacterArt, EachFieldChangesHerWhereItShould) {
 TEST(SceneryArt, EveryPlaceLooksItsOwnAndNightIsDarker) {
     TextPainter text;
     const char* scenes[] = {"classroom", "library", "gate", "street", "shopping", "park", "cafe",
-                            "room", "station", "beach", "riverbank", "town", "hall", "playroom"};
+                            "room", "station", "beach", "riverbank", "town", "hall", "playroom",
+                            "track", "amusement", "festival", "gallery"};
     std::vector<Canvas> drawn;
     Canvas plain = renderPicture(parseOne("B.png - 160x100 background cream,latte -"), text);
     for (const char* s : scenes) {

@@ -53,7 +53,9 @@ constexpr Word<Scene> kScene[] = {
     {"gate", Scene::Gate},         {"street", Scene::Street},       {"shopping", Scene::Shopping},
     {"park", Scene::Park},         {"cafe", Scene::Cafe},           {"room", Scene::Room},
     {"station", Scene::Station},   {"beach", Scene::Beach},         {"riverbank", Scene::Riverbank},
-    {"town", Scene::Town},         {"hall", Scene::Hall},           {"playroom", Scene::Playroom}};
+    {"town", Scene::Town},         {"hall", Scene::Hall},           {"playroom", Scene::Playroom},
+    {"track", Scene::Track},       {"amusement", Scene::Amusement}, {"festival", Scene::Festival},
+    {"gallery", Scene::Gallery}};
 constexpr Word<TimeOfDay> kTime[] = {{"day", TimeOfDay::Day}, {"evening", TimeOfDay::Evening},
                                      {"night", TimeOfDay::Night}};
 constexpr Word<Plate> kPlate[] = {{"topright", Plate::TopRight}, {"topleft", Plate::TopLeft},

@@ -18,7 +18,7 @@ enum class Hair { Short, Bob, Long, Ponytail, Twintails, Bun };
 enum class Accessory { None, Ribbon, Glasses, Clip, Headband, Beret };
 enum class Face { Smile, Grin, Calm, Surprised, Shy, Sad, Angry };
 enum class Scene { None, Classroom, Library, Gate, Street, Shopping, Park, Cafe, Room, Station,
-                   Beach, Riverbank, Town, Hall, Playroom };
+                   Beach, Riverbank, Town, Hall, Playroom, Track, Amusement, Festival, Gallery };
 enum class TimeOfDay { Day, Evening, Night };
 enum class Plate { TopRight, TopLeft, BottomRight, BottomLeft, Top };  // where a place's name goes
 

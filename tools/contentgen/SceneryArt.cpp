@@ -477,6 +477,118 @@ void playroom(Scenery& s) {
     s.cv.fill(sdf::ellipse(s.w * 0.5f, s.h * 0.82f, s.w * 0.36f, s.h * 0.12f), rgb(0xf7a8c4, 0.6f));  // rug
 }
 
+void track(Scenery& s) {
+    float hz = s.h * 0.42f;
+    sky(s, 0, 0, s.w, hz, true);
+    // Stands along the far side, the crowd a scatter of colours.
+    for (int row = 0; row < 4; ++row) {
+        float y = hz - s.h * 0.16f + row * s.h * 0.04f;
+        s.cv.fill(rect(s.w * 0.08f, y, s.w * 0.92f, y + s.h * 0.04f), row % 2 ? rgb(0xc8c8d2) : rgb(0xb0b0bc));
+        for (int i = 0; i < 30; ++i)
+            if (noise(row * 50 + i) > 0.45f)
+                s.cv.fill(sdf::circle(s.w * (0.1f + 0.8f * i / 30), y + s.h * 0.015f, 2.2f),
+                          mix(rgb(0xd2527f), rgb(0x3f6fd8), noise(row * 50 + i + 7)));
+    }
+    s.cv.fill(rect(0, hz, s.w, s.h), vertical(mix(s.a, rgb(0x8cc070), 0.5f), darker(mix(s.a, rgb(0x8cc070), 0.5f), 0.2f), hz, s.h));
+    // The running track: a wide ring seen from the side, with its lane lines.
+    float cx = s.w * 0.5f, cy = s.h * 0.72f, rx = s.w * 0.62f, ry = s.h * 0.26f;
+    Sdf ring = sdf::subtract(sdf::ellipse(cx, cy, rx, ry), sdf::ellipse(cx, cy, rx * 0.8f, ry * 0.62f));
+    s.cv.fill(ring, rgb(0xc8604a));
+    for (int k = 1; k < 4; ++k) {
+        float t = 1 - k * 0.05f, u = 1 - k * 0.095f;
+        s.cv.fill(sdf::outline(sdf::ellipse(cx, cy, rx * t, ry * u), 1), rgb(0xffffff, 0.8f));
+    }
+    s.cv.fill(rect(s.w * 0.62f, cy + ry * 0.62f - 2, s.w * 0.63f, cy + ry), rgb(0xffffff));  // the finish line
+}
+
+void amusement(Scenery& s) {
+    float hz = s.h * 0.7f;
+    sky(s, 0, 0, s.w, hz, true);
+    // The big wheel: rim, spokes and gondolas in the palette's colours.
+    float cx = s.w * 0.7f, cy = s.h * 0.38f, r = s.h * 0.28f;
+    s.cv.fill(sdf::polygon({{cx, cy}, {cx - r * 0.5f, hz}, {cx - r * 0.4f, hz}}), rgb(0x8a8a96));
+    s.cv.fill(sdf::polygon({{cx, cy}, {cx + r * 0.5f, hz}, {cx + r * 0.4f, hz}}), rgb(0x8a8a96));
+    s.cv.fill(sdf::outline(sdf::circle(cx, cy, r), 3), rgb(0xf4f0f8));
+    const uint32_t cars[] = {0xd2527f, 0xe6b422, 0x3f6fd8, 0x26a69a, 0x7e57c2, 0xf0826a};
+    for (int i = 0; i < 12; ++i) {
+        float a = i * 0.5235988f;
+        float x = cx + r * std::cos(a), y = cy + r * std::sin(a);
+        s.cv.fill(sdf::capsule(cx, cy, x, y, 0.7f), rgb(0xf4f0f8, 0.8f));
+        Sdf car = rect(x - 6, y, x + 6, y + 10, 3);
+        s.cv.fill(car, rgb(cars[i % 6]));
+        s.light(car, rgb(0xffe9a8, 0.8f));
+    }
+    s.cv.fill(sdf::circle(cx, cy, 5), rgb(0xf4f0f8));
+    // A striped tent and a string of balloons on the left.
+    float tx = s.w * 0.22f;
+    s.cv.fill(rect(tx - 50, hz - 40, tx + 50, hz), [=](float x, float) {
+        return int((x - tx + 100) / 12) % 2 ? rgb(0xffffff) : mix(s.a, rgb(0xd2527f), 0.5f);
+    });
+    s.cv.fill(sdf::polygon({{tx - 58, hz - 38}, {tx, hz - 90}, {tx + 58, hz - 38}}), mix(s.a, rgb(0xd2527f), 0.6f));
+    s.cv.fill(rect(tx - 1, hz - 104, tx + 1, hz - 88), rgb(0x5a5a66));
+    s.cv.fill(sdf::polygon({{tx + 1, hz - 104}, {tx + 14, hz - 99}, {tx + 1, hz - 94}}), rgb(0xe6b422));
+    for (int i = 0; i < 5; ++i) {
+        float bx = s.w * (0.4f + 0.03f * i), by = s.h * (0.3f + 0.05f * noise(i + 3));
+        s.cv.fill(sdf::capsule(bx, by + 8, s.w * 0.45f, hz - 10, 0.4f), rgb(0x5a5a66, 0.6f));
+        s.cv.fill(sdf::ellipse(bx, by, 6, 8), rgb(cars[(i + 2) % 6]));
+    }
+    outdoorGround(s, hz, mix(s.b, rgb(0xe8d8b8), 0.5f));
+    for (int i = 0; i < 10; ++i) lamp(s, s.w * (0.05f + i * 0.1f), s.h * 0.98f, s.h * 0.16f);
+}
+
+void festival(Scenery& s) {
+    riverbank(s);
+    // Fireworks over the water, then a string of paper lanterns.
+    const uint32_t sparks[] = {0xf7a8c4, 0xffe9a8, 0x8fd3f4};
+    for (int b = 0; b < 3; ++b) {
+        float bx = s.w * (0.25f + 0.3f * b), by = s.h * (0.16f + 0.08f * noise(b + 11)), br = s.h * (0.1f + 0.04f * b);
+        for (int i = 0; i < 16; ++i) {
+            float a = i * 0.3926991f + b;
+            s.light(sdf::capsule(bx + br * 0.3f * std::cos(a), by + br * 0.3f * std::sin(a), bx + br * std::cos(a),
+                                 by + br * std::sin(a), 1), rgb(sparks[b], 0.9f));
+        }
+    }
+    float y0 = s.h * 0.56f;
+    auto sag = [&](float x) { float t = x / s.w; return y0 + s.h * 0.08f * 4 * t * (1 - t); };
+    for (int i = 0; i < 48; ++i) {
+        float xa = s.w * i / 48, xb = s.w * (i + 1) / 48;
+        s.cv.fill(sdf::capsule(xa, sag(xa), xb, sag(xb), 0.6f), rgb(0x3a2a20));
+    }
+    for (int i = 0; i < 9; ++i) {
+        float x = s.w * (0.06f + i * 0.11f), y = sag(x) + 9;
+        Sdf lantern = sdf::ellipse(x, y, 6, 8);
+        s.cv.fill(lantern, i % 2 ? rgb(0xd93a4a) : rgb(0xf08a24));
+        s.light(lantern, i % 2 ? rgb(0xff7060) : rgb(0xffb050));
+        s.glow(x, y, 18, rgb(0xffb050, 0.5f));
+    }
+}
+
+void gallery(Scenery& s) {
+    float fl = s.h * 0.74f;
+    s.cv.fill(rect(0, 0, s.w, fl), vertical(s.a, mix(s.a, s.b, 0.25f), 0, fl));
+    s.cv.fill(rect(0, fl - 6, s.w, fl), darker(s.a, 0.15f));  // skirting
+    floorBoards(s, fl);
+    // Three framed pictures, each lit from above: hills, a sea, a flower.
+    const float xs[] = {0.2f, 0.5f, 0.8f};
+    for (int i = 0; i < 3; ++i) {
+        float cx = s.w * xs[i], fw = s.w * (i == 1 ? 0.2f : 0.14f), fh = s.h * (i == 1 ? 0.3f : 0.24f);
+        float x0 = cx - fw / 2, y0 = s.h * 0.36f - fh / 2, x1 = cx + fw / 2, y1 = y0 + fh;
+        s.cv.fill(sdf::polygon({{cx - 8, 0}, {cx + 8, 0}, {x1 + 16, y1 + 12}, {x0 - 16, y1 + 12}}), rgb(0xfffaf0, 0.25f));
+        s.cv.fill(rect(x0 - 6, y0 - 6, x1 + 6, y1 + 6, 1), rgb(0xc89a6c));
+        s.cv.fill(rect(x0, y0, x1, y1), vertical(rgb(0x8fd3f4), rgb(0xfff4dc), y0, y1));
+        Sdf inside = rect(x0, y0, x1, y1);
+        if (i == 0)
+            s.cv.fill(sdf::intersect(inside, sdf::ellipse(cx - fw * 0.2f, y1, fw * 0.6f, fh * 0.4f)), rgb(0x6aa84f));
+        else if (i == 1)
+            s.cv.fill(sdf::intersect(inside, rect(x0, y0 + fh * 0.55f, x1, y1)), rgb(0x3f6fd8));
+        else
+            s.cv.fill(sdf::circle(cx, y0 + fh * 0.45f, fw * 0.18f), rgb(0xf7a8c4));
+        s.cv.fill(sdf::inner(rect(x0 - 6, y0 - 6, x1 + 6, y1 + 6, 1), 1.5f), rgb(0x8d5a3b));
+    }
+    s.cv.fill(rect(s.w * 0.38f, fl + 18, s.w * 0.62f, fl + 26, 2), rgb(0x5e3420));  // a bench
+    for (float x : {s.w * 0.4f, s.w * 0.6f}) s.cv.fill(rect(x - 2, fl + 26, x + 2, fl + 40), rgb(0x3a2a20));
+}
+
 }  // namespace
 
 void drawScenery(Canvas& cv, const PictureSpec& spec) {
@@ -499,6 +611,10 @@ void drawScenery(Canvas& cv, const PictureSpec& spec) {
     case Scene::Town: town(s); break;
     case Scene::Hall: hall(s); break;
     case Scene::Playroom: playroom(s); break;
+    case Scene::Track: track(s); break;
+    case Scene::Amusement: amusement(s); break;
+    case Scene::Festival: festival(s); break;
+    case Scene::Gallery: gallery(s); break;
     }
     // Dusk and night fall over everything; what glows is drawn after.
     if (s.time != TimeOfDay::Day) {

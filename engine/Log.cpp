@@ -5,6 +5,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <mutex>
 
 namespace engine {
 
@@ -15,6 +16,8 @@ struct LogState {
     std::function<void(const std::string&)> sink;
     bool echo = true;
     std::vector<MessageBoxRecord> boxes;
+    // Lines may come from any thread (a download, a linter's workers); a sink may log again.
+    std::recursive_mutex mutex;
 };
 
 LogState& state() {
@@ -42,6 +45,7 @@ void log(const char* fmt, ...) {
 
 void logLine(const std::string& line) {
     LogState& s = state();
+    std::lock_guard<std::recursive_mutex> hold(s.mutex);
     if (s.echo) std::fprintf(stderr, "%s\n", line.c_str());
     // A sink that logs would recurse; hold it aside while it runs.
     if (s.sink) {
@@ -58,18 +62,32 @@ namespace logbuf {
 const std::vector<std::string>& lines() { return state().lines; }
 
 bool contains(const std::string& text) {
+    std::lock_guard<std::recursive_mutex> hold(state().mutex);
     for (const std::string& l : state().lines)
         if (l.find(text) != std::string::npos) return true;
     return false;
 }
 
-void clear() { state().lines.clear(); }
+void clear() {
+    std::lock_guard<std::recursive_mutex> hold(state().mutex);
+    state().lines.clear();
+}
 
-void setSink(std::function<void(const std::string&)> sink) { state().sink = std::move(sink); }
+void setSink(std::function<void(const std::string&)> sink) {
+    std::lock_guard<std::recursive_mutex> hold(state().mutex);
+    state().sink = std::move(sink);
+}
 
 void setEcho(bool toStderr) { state().echo = toStderr; }
 
-void reset() { state() = LogState{}; }
+void reset() {
+    LogState& s = state();
+    std::lock_guard<std::recursive_mutex> hold(s.mutex);
+    s.lines.clear();
+    s.sink = nullptr;
+    s.echo = true;
+    s.boxes.clear();
+}
 
 }  // namespace logbuf
 

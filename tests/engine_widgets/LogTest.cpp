@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Log.h"
@@ -27,6 +29,24 @@ TEST_F(LogTest, FormattedLinesReachTheBufferAndTheSink) {
     EXPECT_EQ(sunk.size(), 2u);
     engine::logbuf::clear();
     EXPECT_TRUE(engine::logbuf::lines().empty());
+}
+
+TEST_F(LogTest, LinesFromManyThreadsArriveWholeAndOnce) {
+    engine::logbuf::setEcho(false);
+    size_t sunk = 0;
+    engine::logbuf::setSink([&](const std::string&) { ++sunk; });
+    constexpr int kThreads = 8, kLines = 2000;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([t] {
+            for (int i = 0; i < kLines; ++i) engine::log("thread %d line %d", t, i);
+        });
+    for (std::thread& th : threads) th.join();
+    const std::vector<std::string>& lines = engine::logbuf::lines();
+    ASSERT_EQ(lines.size(), size_t{kThreads * kLines});
+    EXPECT_EQ(sunk, lines.size());
+    EXPECT_EQ(std::set<std::string>(lines.begin(), lines.end()).size(), lines.size());
+    EXPECT_TRUE(engine::logbuf::contains("thread 7 line 1999"));
 }
 
 TEST_F(LogTest, LongLinesAreNotCut) {

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "Director.h"
 #include "Log.h"
@@ -20,15 +24,21 @@ constexpr const char* kFaultTexts[] = {
     "FileUtils: resource not found", "FileUtils: cannot read",
 };
 
-// Where a tap on the story or an event text lands: the dialogue box and the picture above it.
-constexpr int kScreenPoints[][2] = {{240, 60}, {240, 200}};
+// Taps beside the buttons, for the story, an event's text or a picture shown full screen: a
+// player taps anywhere, so a spot under a button must not be the only one tried.
+constexpr int kScreenPoints[][2] = {{240, 60}, {240, 200}, {80, 160}, {400, 160}, {60, 290}, {420, 290}};
 
 // Shares of all the other choices: Back leaves the game from every scene, and going to the
 // background (the quick save) matters now and then.
-constexpr double kBackShare = 0.0002;
+constexpr double kBackShare = 0.00002;
 constexpr double kBackgroundShare = 0.005;
 constexpr double kNoveltyBonus = 7;
-constexpr double kScreenWeight = 0.6;
+constexpr double kScreenWeight = 0.2;
+// Whatever has not been tried since the screen last changed comes first, so that a way on is
+// found before the run is called stuck.
+constexpr double kFreshBonus = 4;
+// Stuck is called once everything was tried; a run that keeps missing is called stuck anyway.
+constexpr double kStuckHardFactor = 3;
 
 size_t mix(size_t h, size_t v) { return h * 1000003u ^ v; }
 
@@ -81,6 +91,7 @@ RunFindings Bot::run(Catalog& catalog) {
         observe();
     }
     if (stuck_) findings_.end = "stuck";
+    if (findings_.end == "time" && settings_.saveAtEnd && !session_.ended()) saveAndRemember();
     findings_.seconds = session_.elapsedSeconds();
     findings_.frames = session_.framesRun();
     return findings_;
@@ -104,6 +115,7 @@ std::vector<Bot::Action> Bot::choices() {
     for (Action& a : out) {
         int n = tried_[a.key];
         a.weight *= 1.0 + kNoveltyBonus / ((1.0 + n) * std::sqrt(1.0 + n));
+        if (!triedSinceChange_.count(a.key)) a.weight *= kFreshBonus;
         total += a.weight;
     }
     // A choice's options are the story's branches: taken as often as the rest together.
@@ -127,6 +139,7 @@ void Bot::command(const std::string& text) {
 
 void Bot::perform(const Action& a) {
     ++tried_[a.key];
+    triedSinceChange_.insert(a.key);
     if (a.kind == Action::Tap && choiceShows() &&
         std::find(probe_.options.begin(), probe_.options.end(), a.name) != probe_.options.end()) {
         std::string key = std::to_string(choice_) + "\t" + a.name;
@@ -153,6 +166,41 @@ void Bot::perform(const Action& a) {
         session_.frame();
         break;
     }
+}
+
+namespace {
+
+// Each file of the folder with its contents: a save shows as a change.
+std::map<std::string, std::string> folderContents(const std::string& dir) {
+    std::map<std::string, std::string> files;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(dir, ec)) {
+        if (!e.is_regular_file(ec)) continue;
+        std::ifstream in(e.path(), std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        files[e.path().filename().string()] = text.str();
+    }
+    return files;
+}
+
+}  // namespace
+
+void Bot::saveAndRemember() {
+    const auto& hooks = session_.hooks();
+    if (!hooks.dumpState) return;
+    const std::string writable = session_.options().writable;
+    auto before = folderContents(writable);
+    command("background");
+    session_.enterBackground();
+    if (folderContents(writable) != before) {
+        nlohmann::json state = nlohmann::json::parse(hooks.dumpState(), nullptr, false);
+        if (!state.is_discarded() && state.contains("record")) savedRecord_ = state["record"].dump();
+    }
+    session_.frame();
+    command("foreground");
+    session_.enterForeground();
+    session_.frame();
 }
 
 void Bot::wait(int frames) {
@@ -200,9 +248,14 @@ void Bot::observe() {
     if (sig != signature_ || findings_.path.empty()) {
         signature_ = sig;
         changedAt_ = t;
+        triedSinceChange_.clear();
         return;
     }
     if (t - changedAt_ + 1e-9 < settings_.stuckSeconds || session_.ended()) return;
+    bool everythingTried = true;
+    for (const Action& a : choices())
+        if ((a.kind == Action::Tap || a.kind == Action::Screen) && !triedSinceChange_.count(a.key)) everythingTried = false;
+    if (!everythingTried && t - changedAt_ + 1e-9 < settings_.stuckSeconds * kStuckHardFactor) return;
     stuck_ = true;
     std::string enabled, disabled;
     for (const Pressable& p : seen_) {

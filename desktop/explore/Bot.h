@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@ struct BotSettings {
     double seconds = 120;          // simulated
     double stuckSeconds = 60;      // nothing changes for this long, whatever the bot does
     std::FILE* pathOut = nullptr;  // each command as it is taken (kept when the run dies)
+    bool saveAtEnd = true;         // end a run that ran out of time by going to the background
 };
 
 // The log lines that are faults: the game's and the engine's own texts for bad script data and
@@ -31,6 +33,10 @@ public:
     // Plays until the simulated time is spent, the game quits or the run is stuck. The catalog
     // is what the probe reported before the first frame (empty when it reports none).
     RunFindings run(Catalog& catalog);
+    // The dump's record when the run's last move, going to the background, wrote a file into
+    // the writable folder (a save); "" otherwise.
+    const std::string& savedRecord() const { return savedRecord_; }
+    const std::string& scene() const { return scene_; }  // the running layer at the last look
 
 private:
     struct Action {
@@ -46,6 +52,7 @@ private:
     void observe();
     Mark now() const { return Mark{findings_.path.size(), session_.elapsedSeconds(), scene_}; }
     void fault(const std::string& kind, const std::string& detail);
+    void saveAndRemember();
 
     Session& session_;
     BotSettings settings_;
@@ -57,11 +64,13 @@ private:
     bool choiceShows() const { return !probe_.options.empty(); }
     std::string scene_;
     std::map<std::string, int> tried_;  // per scene and target, across the run
+    std::set<std::string> triedSinceChange_;
     std::vector<Pressable> seen_;        // what the scene offered at the last look
     size_t signature_ = 0;
     double changedAt_ = 0;
     bool stuck_ = false;
     std::map<std::string, bool> loggedFaults_;
+    std::string savedRecord_;
 };
 
 }  // namespace runner::explore

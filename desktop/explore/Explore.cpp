@@ -17,6 +17,7 @@
 #include "explore/Merge.h"
 #include "explore/Replay.h"
 #include "explore/Report.h"
+#include "explore/SaveCheck.h"
 #include "explore/Spawn.h"
 
 namespace runner::explore {
@@ -133,6 +134,7 @@ int exploreChildMain(const std::vector<std::string>& args, const GameHooks& hook
     }
     Catalog catalog;
     RunFindings found;
+    std::string saved, savedIn;
     {
         Session session(options, hooks);
         std::string error;
@@ -148,8 +150,19 @@ int exploreChildMain(const std::vector<std::string>& args, const GameHooks& hook
         settings.pathOut = path;
         Bot bot(session, settings);
         found = bot.run(catalog);
+        saved = bot.savedRecord();
+        savedIn = bot.scene();
     }
     std::fclose(path);
+    if (!saved.empty()) {
+        SaveCheckResult check = checkQuickSave(options, hooks, saved, catalog.resume, catalog.reroutes);
+        found.saveChecked = check.ran;
+        if (check.ran && !check.differences.empty())
+            found.faults.push_back(Fault{"save",
+                                         "the quick save written by going to the background loads back differently: " +
+                                             check.differences,
+                                         Mark{found.path.size(), found.seconds, savedIn}});
+    }
     if (!catalogFile.empty() && !writeFile(catalogFile, toJson(catalog))) return 2;
     return writeFile(out, toJson(found)) ? 0 : 2;
 }

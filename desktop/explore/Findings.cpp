@@ -35,6 +35,7 @@ std::string toJson(const RunFindings& f) {
     j["frames"] = f.frames;
     j["path"] = f.path;
     j["end"] = f.end;
+    j["saveChecked"] = f.saveChecked;
     j["lines"] = marksJson(f.lines);
     j["eventsStarted"] = marksJson(f.eventsStarted);
     j["eventsDone"] = marksJson(f.eventsDone);
@@ -59,6 +60,7 @@ bool fromJson(const std::string& text, RunFindings& f, std::string& error) {
         f.frames = j.at("frames").get<unsigned long>();
         f.path = j.at("path").get<std::vector<std::string>>();
         f.end = j.at("end").get<std::string>();
+        f.saveChecked = j.value("saveChecked", false);
         marksFrom(j.at("lines"), f.lines);
         marksFrom(j.at("eventsStarted"), f.eventsStarted);
         marksFrom(j.at("eventsDone"), f.eventsDone);
@@ -90,6 +92,10 @@ std::string toJson(const Catalog& c) {
     for (const auto& [n, name] : c.endings) endings.push_back(json::array({n, name}));
     j["photos"] = photos;
     j["endings"] = endings;
+    j["resume"] = c.resume;
+    json reroutes = json::array();
+    for (const auto& [from, to] : c.reroutes) reroutes.push_back(json::array({from, to}));
+    j["reroutes"] = reroutes;
     return j.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
@@ -102,6 +108,9 @@ bool fromJson(const std::string& text, Catalog& c, std::string& error) {
         for (const json& e : j.at("choices")) c.choices[e.at(0).get<int>()] = e.at(1).get<std::vector<std::string>>();
         for (const json& e : j.at("photos")) c.photos[e.at(0).get<int>()] = e.at(1).get<std::string>();
         for (const json& e : j.at("endings")) c.endings[e.at(0).get<int>()] = e.at(1).get<std::string>();
+        c.resume = j.value("resume", "");
+        if (j.contains("reroutes"))
+            for (const json& e : j.at("reroutes")) c.reroutes[e.at(0).get<int>()] = e.at(1).get<int>();
         return true;
     } catch (const std::exception& e) {
         error = e.what();
@@ -118,12 +127,18 @@ Catalog parseCatalog(const std::string& probe) {
         std::istringstream words(line.substr(2));
         std::string kind;
         int n = 0;
-        words >> kind >> n;
+        words >> kind;
+        if (kind == "resume") {
+            words >> c.resume;
+            continue;
+        }
+        words >> n;
         if (!words) continue;
         std::string rest;
         std::getline(words, rest);
         if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
-        if (kind == "chapter") c.chapterLines[n] = std::atoi(rest.c_str());
+        if (kind == "reroute") c.reroutes[n] = std::atoi(rest.c_str());
+        else if (kind == "chapter") c.chapterLines[n] = std::atoi(rest.c_str());
         else if (kind == "event") c.events.insert(n);
         else if (kind == "photo") c.photos[n] = rest;
         else if (kind == "ending") c.endings[n] = rest;

@@ -27,6 +27,7 @@ struct RunFindings {
     unsigned long frames = 0;
     std::vector<std::string> path;  // scenario commands from the start
     std::string end;                // why the run stopped: time, quit, stuck, crash
+    bool saveChecked = false;       // its last save was loaded back and compared
     // Coverage, each with the first moment it was reached.
     std::map<std::string, Mark> lines;   // "chapter:line"
     std::map<int, Mark> eventsStarted, eventsDone, photos, endings;
@@ -42,6 +43,10 @@ struct Catalog {
     std::map<int, std::vector<std::string>> choices;  // choice -> option texts
     std::map<int, std::string> photos;                // flag index -> picture
     std::map<int, std::string> endings;               // route code -> title
+    std::string resume;  // the picture of the answer that goes on from the quick save
+    // Route codes a save made there loads back at, by design (a scene pushed over home
+    // comes back as home): saved route -> loaded route.
+    std::map<int, int> reroutes;
     bool empty() const { return chapterLines.empty() && events.empty() && endings.empty(); }
 };
 

@@ -53,6 +53,7 @@ Merged merge(const Catalog& catalog, const std::vector<RunFindings>& runs) {
         m.seconds += run.seconds;
         m.frames += run.frames;
         ++m.ends[run.end];
+        if (run.saveChecked) ++m.savesChecked;
         std::map<int, const Mark*> firstInChapter;
         for (const auto& [key, mark] : run.lines) {
             size_t colon = key.find(':');

@@ -38,6 +38,7 @@ struct Merged {
     std::map<int, Route> chapters;  // shortest way into each chapter reached
     std::vector<FoundFault> faults;
     std::map<std::string, int> ends;  // why runs stopped -> how many
+    size_t savesChecked = 0;          // runs whose last save was loaded back and compared
 
     size_t linesReached() const;
     size_t linesTotal() const;  // by the catalog

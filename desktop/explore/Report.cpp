@@ -88,6 +88,7 @@ std::string textReport(const Merged& m, const ReportExtras& x) {
       << "x real time\n";
     o << "runs ended:";
     for (const auto& [why, n] : m.ends) o << " " << why << " " << n;
+    o << "\nsaves loaded back and compared: " << m.savesChecked << " of " << m.runs << " runs";
     o << "\n\nlines reached: " << m.linesReached() << " of " << m.linesTotal() << " ("
       << percent(m.linesReached(), m.linesTotal()) << ")\n";
     for (const auto& [chapter, count] : m.catalog.chapterLines) {
@@ -143,7 +144,8 @@ std::string htmlReport(const Merged& m, const ReportExtras& x) {
     o << "<h1>Story explorer</h1><p>" << m.runs << " runs, " << fixed(m.seconds) << " s simulated in "
       << fixed(x.wallSeconds, 1) << " s wall on " << x.jobs << " jobs ("
       << fixed(x.wallSeconds > 0 ? m.seconds / x.wallSeconds : 0) << "&times; real time). Faults: <b class=\""
-      << (m.faults.empty() ? "good" : "bad") << "\">" << m.faults.size() << "</b>.</p>\n";
+      << (m.faults.empty() ? "good" : "bad") << "\">" << m.faults.size() << "</b>. Saves loaded back and compared: "
+      << m.savesChecked << " of " << m.runs << " runs.</p>\n";
 
     // Lines per chapter as bars: reached in green over the chapter's length in grey.
     const int rowH = 22, labelW = 110, barW = 360;

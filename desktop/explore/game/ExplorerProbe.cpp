@@ -82,6 +82,8 @@ void Catalog(std::string& out) {
             out += "C photo " + std::to_string(n) + " " + std::string(*name) + "\n";
         }
     }
+    out += "C resume Message_YES.png\n";  // the title's question about the quick save: go on
+    out += "C reroute -100 -2\nC reroute -101 -2\n";  // a duel or the vote goes on at home
     for (int id : {-10, -11, -12}) out += "C ending " + std::to_string(id) + " " + EndScene::TitleFor(id) + "\n";
 }
 

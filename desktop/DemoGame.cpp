@@ -146,12 +146,10 @@ GameHooks demoGameHooks() {
     h.dumpState = [state]() {
         const DemoState& s = **state;
         Json demo = Json::object();
-        demo.set("starts", Json::number(s.starts));
-        demo.set("backgrounds", Json::number(s.backgrounds));
-        demo.set("seed", s.seeded ? Json::number(s.seed) : Json());
-        Json root = Json::object();
-        root.set("demo", std::move(demo));
-        return root.dump();
+        demo["starts"] = s.starts;
+        demo["backgrounds"] = s.backgrounds;
+        demo["seed"] = s.seeded ? Json(s.seed) : Json();
+        return dumpJson(Json{{"demo", std::move(demo)}});
     };
     h.hostCall = [](const std::vector<std::string>& args, std::string& error) {
         if (args[0] != "Echo") {

@@ -8,7 +8,10 @@
 #include "GameSingletons.h"
 #include "HostInbound.h"
 #include "RemoteSwitches.h"
+#include "StartAnywhere.h"
 #include "StateDump.h"
+
+static_assert(sizeof(Data_Base) == runner::kSaveRecordBytes, "--load checks save files against the record");
 
 runner::GameHooks lumenGameHooks() {
     runner::GameHooks hooks;
@@ -19,11 +22,28 @@ runner::GameHooks lumenGameHooks() {
     };
     hooks.setSwitchAddress = [](const std::string& url) { RemoteSwitches::SetAddress(url); };
     hooks.offerChapterSelect = [] { GameData::SharedGameData()->settings()->menuFlag = 1; };
+    hooks.startAtChapter = [](int chapter, int line, std::string& error) {
+        return StartAnywhere::StartAtChapter(chapter, line, error);
+    };
+    hooks.startFromSave = [](const std::string& file, runner::SaveKind kind, int slot, std::string& error) {
+        const StartAnywhere::SaveKind game = kind == runner::SaveKind::Slot        ? StartAnywhere::SaveKind::Slot
+                                             : kind == runner::SaveKind::CarryOver ? StartAnywhere::SaveKind::CarryOver
+                                                                                   : StartAnywhere::SaveKind::Quick;
+        return StartAnywhere::StartFromSave(file, game, slot, error);
+    };
+    hooks.reloadScripts = [] {
+        StartAnywhere::ReloadScripts();
+        StartAnywhere::ReplayLine();
+    };
+    hooks.fastForward = [] { StartAnywhere::FastForward(); };
     hooks.dumpState = [] { return DumpGameState(); };
     hooks.explorerProbe = [] { return ExplorerProbe(); };
     hooks.hostCall = [](const std::vector<std::string>& args, std::string& error) {
         return host::CallInbound(args, error);
     };
-    hooks.shutdown = [] { ResetGameSingletons(); };
+    hooks.shutdown = [] {
+        ResetGameSingletons();
+        RemoteSwitches::ResetSettings();  // --switch-page's address goes with the run
+    };
     return hooks;
 }

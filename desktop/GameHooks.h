@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Application.h"
+#include "Options.h"
 
 namespace runner {
 
@@ -18,6 +19,15 @@ struct GameHooks {
     std::function<void()> offerChapterSelect;                     // --chapter-select; may be empty
     // --switch-page: the address of the remote switch page. May be empty.
     std::function<void(const std::string& url)> setSwitchAddress;
+    // --chapter N [--line L]: a new game at that chapter and line, once the game has launched.
+    std::function<bool(int chapter, int line, std::string& error)> startAtChapter;
+    // --load FILE: start from that save file as the title's continue would.
+    std::function<bool(const std::string& file, SaveKind kind, int slot, std::string& error)> startFromSave;
+    // F5: read the scripts again and replay the line on screen.
+    std::function<void()> reloadScripts;
+    // Each frame while Tab is held: the story's text completes and its lines go on; what waits
+    // for the player (choices, boxes, menus) still waits.
+    std::function<void()> fastForward;
     std::function<std::string()> dumpState;         // JSON object text; empty = not available yet
     // The game's progress as the explorer's bots read it after each move; may be empty.
     std::function<std::string()> explorerProbe;

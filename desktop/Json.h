@@ -1,55 +1,21 @@
 #pragma once
-// A small JSON value and parser for the game's state, and the dotted paths scenarios use to
-// point into it: `record.property[0][19]`.
+// The game's state as JSON, and the dotted paths scenarios use to point into it:
+// `record.property[0][19]`.
+#include <nlohmann/json.hpp>
+
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace runner {
 
-class Json {
-public:
-    enum class Type { Null, Bool, Number, String, Array, Object };
-    using Member = std::pair<std::string, Json>;
+// Members keep the order the game wrote them in, so a dump reads like the game's own.
+using Json = nlohmann::ordered_json;
 
-    Json() = default;
-    static Json boolean(bool b);
-    static Json number(double n);
-    static Json string(std::string s);
-    static Json array();
-    static Json object();
-
-    Type type() const { return type_; }
-    bool isNull() const { return type_ == Type::Null; }
-    bool isNumber() const { return type_ == Type::Number; }
-    bool isString() const { return type_ == Type::String; }
-    bool isArray() const { return type_ == Type::Array; }
-    bool isObject() const { return type_ == Type::Object; }
-
-    bool asBool() const { return bool_; }
-    double asNumber() const { return number_; }
-    const std::string& asString() const { return string_; }
-    const std::vector<Json>& items() const { return items_; }
-    const std::vector<Member>& members() const { return members_; }
-
-    const Json* find(std::string_view key) const;  // objects only
-    void set(std::string key, Json value);          // replaces a member of that name
-    void push(Json value);                          // arrays only
-
-    std::string dump() const;  // compact JSON text
-
-    // The whole text must be one value (surrounding white space allowed).
-    static bool parse(std::string_view text, Json& out, std::string& error);
-
-private:
-    Type type_ = Type::Null;
-    bool bool_ = false;
-    double number_ = 0;
-    std::string string_;
-    std::vector<Json> items_;
-    std::vector<Member> members_;
-};
+// The whole text must be one value; false with the reason (nothing is thrown).
+bool parseJson(std::string_view text, Json& out, std::string& error);
+// Compact text; the texts it holds are UTF-8, as parseJson made them.
+std::string dumpJson(const Json& value);
 
 // One step of a path: a member name, or an index `[i]`.
 struct PathStep {

@@ -120,11 +120,26 @@ bool build(const std::vector<std::string>& w, Command& c, std::string& why) {
         c.seconds = kUntilSceneTimeout;
         return n < 2 || seconds(w[2], c.seconds, false);
     case CommandKind::KeyBack:
-        if (!count(1, 1, "key back|menu")) return false;
+        if (!count(1, 2, "key back|menu|f5|tab down|tab up")) return false;
+        if (w[1] == "tab") {
+            c.kind = CommandKind::KeyTab;
+            if (n == 2 && (w[2] == "down" || w[2] == "up")) {
+                c.down = w[2] == "down";
+                return true;
+            }
+            why = "key tab: expected 'down' or 'up'" + (n == 2 ? ", not '" + w[2] + "'" : std::string());
+            return false;
+        }
+        if (n != 1) {
+            why = "key " + w[1] + ": expected no more arguments";
+            return false;
+        }
         if (w[1] == "menu") {
             c.kind = CommandKind::KeyMenu;
+        } else if (w[1] == "f5") {
+            c.kind = CommandKind::KeyF5;
         } else if (w[1] != "back") {
-            why = "key: expected 'back' or 'menu', not '" + w[1] + "'";
+            why = "key: expected 'back', 'menu', 'f5' or 'tab', not '" + w[1] + "'";
             return false;
         }
         return true;
@@ -164,6 +179,8 @@ bool build(const std::vector<std::string>& w, Command& c, std::string& why) {
         }
         return true;
     case CommandKind::KeyMenu:
+    case CommandKind::KeyF5:
+    case CommandKind::KeyTab:
         break;
     }
     return true;

@@ -11,7 +11,7 @@
 namespace runner {
 
 enum class CommandKind {
-    Wait, Frames, Tap, TapPicture, TapText, UntilScene, KeyBack, KeyMenu, Background,
+    Wait, Frames, Tap, TapPicture, TapText, UntilScene, KeyBack, KeyMenu, KeyF5, KeyTab, Background,
     Foreground, Host, Screenshot, Dump, Expect, ExpectLog, ExpectFile, ExpectNoFile,
 };
 
@@ -26,6 +26,7 @@ struct Command {
     std::vector<std::string> args;   // host: the call and its arguments
     std::vector<PathStep> path;      // expect
     bool ifShown = false;            // tap-picture/tap-text: no such node is not a failure
+    bool down = false;               // key tab: pressed (held from now on) or let go
 };
 
 struct Scenario {

@@ -97,21 +97,33 @@ bool ScenarioRunner::tapNode(const Command& c, std::string& failure) {
     return true;
 }
 
-ScenarioRunner::State ScenarioRunner::currentState(Json& state, std::string& error) {
-    std::string text = session_.hooks().dumpState ? session_.hooks().dumpState() : std::string();
+ScenarioRunner::State ScenarioRunner::currentState(Json& state, std::string& error, std::string* text) {
+    std::string game = session_.hooks().dumpState ? session_.hooks().dumpState() : std::string();
     State result = State::Ok;
-    if (text.empty()) {
+    if (game.empty()) {
         state = Json::object();
         error = "not available yet";
         result = State::NotAvailable;
-    } else if (!Json::parse(text, state, error)) {
+    } else if (!parseJson(game, state, error)) {
         error = "the game's state is not valid JSON: " + error;
         return State::Invalid;
-    } else if (!state.isObject()) {
+    } else if (!state.is_object()) {
         error = "the game's state is not a JSON object";
         return State::Invalid;
     }
-    if (!state.find("scene")) state.set("scene", Json::string(session_.sceneClass()));
+    if (state.contains("scene")) {
+        if (text) *text = game;
+        return result;
+    }
+    state["scene"] = session_.sceneClass();
+    if (text) {
+        // The scene goes in before the object's closing brace, leaving the rest as written.
+        const size_t close = game.find_last_of('}');
+        const bool empty = state.size() == 1;
+        *text = close == std::string::npos ? dumpJson(state)
+                                           : game.substr(0, close) + (empty ? "" : ",") + "\"scene\":" +
+                                                 dumpJson(state["scene"]) + "}";
+    }
     return result;
 }
 
@@ -130,8 +142,8 @@ bool ScenarioRunner::expectValue(const Command& c, std::string& failure) {
         failure = "expect " + c.arg + ": " + why;
         return false;
     }
-    bool match = sceneOnly && v->isString()
-                     ? classNameMatches(v->asString(), c.value)
+    bool match = sceneOnly && v->is_string()
+                     ? classNameMatches(v->get_ref<const std::string&>(), c.value)
                      : valueMatches(*v, c.value);
     if (!match) {
         failure = "expect " + c.arg + ": expected '" + c.value + "', got '" + valueText(*v) + "'";
@@ -155,6 +167,14 @@ bool ScenarioRunner::execute(const Command& c, std::string& failure) {
     case CommandKind::KeyBack:
     case CommandKind::KeyMenu:
         c.kind == CommandKind::KeyBack ? session_.keyBack() : session_.keyMenu();
+        session_.frame();
+        return true;
+    case CommandKind::KeyF5:
+        session_.keyReload();
+        session_.frame();
+        return true;
+    case CommandKind::KeyTab:
+        session_.keyFastForward(c.down);
         session_.frame();
         return true;
     case CommandKind::Background:
@@ -181,12 +201,13 @@ bool ScenarioRunner::execute(const Command& c, std::string& failure) {
     }
     case CommandKind::Dump: {
         Json state;
-        std::string why;
-        if (currentState(state, why) != State::Ok) {
+        std::string why, text;
+        if (currentState(state, why, &text) != State::Ok) {
             failure = "dump: " + why;
             return false;
         }
-        std::string path = dumpPath(c.arg), text = state.dump() + "\n";
+        text += "\n";
+        std::string path = dumpPath(c.arg);
         std::error_code ec;
         const std::filesystem::path parent = std::filesystem::path(path).parent_path();
         if (!parent.empty()) std::filesystem::create_directories(parent, ec);

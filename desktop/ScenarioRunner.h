@@ -23,8 +23,10 @@ public:
 
     // The state as `dump` and `expect` see it: the game's JSON object with `scene` added when
     // the game leaves it out. Without a state from the game, `state` holds only `scene`.
+    // `text`, when given, gets the same as JSON text, in the game's own writing (its escapes
+    // of bytes that are not UTF-8 stay as they are).
     enum class State { Ok, NotAvailable, Invalid };
-    State currentState(Json& state, std::string& error);
+    State currentState(Json& state, std::string& error, std::string* text = nullptr);
 
     // Relative names: screenshots in the screenshot folder, dumps in the writable folder.
     std::string screenshotPath(const std::string& name) const;

@@ -140,11 +140,32 @@ bool Session::applyStartOptions(std::string& error) {
         }
         hooks_.offerChapterSelect();
     }
+    if (options_.chapter) {
+        if (!hooks_.startAtChapter) {
+            error = "--chapter: this game cannot start at a chapter";
+            return false;
+        }
+        if (!hooks_.startAtChapter(*options_.chapter, options_.line.value_or(1), error)) {
+            error = "--chapter: " + error;
+            return false;
+        }
+    }
+    if (!options_.load.empty()) {
+        if (!hooks_.startFromSave) {
+            error = "--load: this game cannot start from a save";
+            return false;
+        }
+        if (!hooks_.startFromSave(options_.load, options_.loadKind, options_.loadSlot, error)) {
+            error = "--load: " + error;
+            return false;
+        }
+    }
     return true;
 }
 
 double Session::frame() {
     display_->pollEvents(*this);
+    if (fastForward_ && hooks_.fastForward) hooks_.fastForward();
     double dt = kHeadlessFrame;
     if (!headless_) {
         const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
@@ -172,6 +193,10 @@ void Session::tap(engine::Vec2 p) {
 
 void Session::keyBack() { engine::TouchDispatcher::get().keyBack(); }
 void Session::keyMenu() { engine::TouchDispatcher::get().keyMenu(); }
+
+void Session::keyReload() {
+    if (hooks_.reloadScripts) hooks_.reloadScripts();
+}
 
 void Session::enterBackground() {
     inBackground_ = true;
@@ -218,6 +243,7 @@ void Session::touch(Phase phase, engine::Vec2 framePixel) {
 }
 
 void Session::focus(bool active) {
+    if (!active) fastForward_ = false;  // the key's release goes to whatever has the focus
     if (!active && !inBackground_) enterBackground();
     else if (active && inBackground_) enterForeground();
 }

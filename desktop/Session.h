@@ -19,7 +19,16 @@ class Node;
 
 namespace runner {
 
-class Session : private InputSink {
+// The authors' keys a window reports besides those of the phone.
+class AuthorKeySink {
+public:
+    virtual ~AuthorKeySink() = default;
+    virtual void keyReload() = 0;                  // F5
+    virtual void keyFastForward(bool held) = 0;    // Tab down / up
+};
+
+// Public bases: the window finds the author keys beside the input it reports.
+class Session : public InputSink, public AuthorKeySink {
 public:
     Session(const Options& options, const GameHooks& hooks);
     ~Session() override;
@@ -43,6 +52,11 @@ public:
     void tap(engine::Vec2 designPoint);
     void keyBack() override;  // also what the window reports for Esc
     void keyMenu() override;
+    // F5: the scripts are read again and the line on screen is replayed.
+    void keyReload() override;
+    // While held, each frame fast-forwards the story before the engine's frame.
+    void keyFastForward(bool held) override { fastForward_ = held; }
+    bool fastForwarding() const { return fastForward_; }
     void enterBackground();
     void enterForeground();
     bool hostCall(const std::vector<std::string>& args, std::string& error);
@@ -66,7 +80,7 @@ private:
     Options options_;
     GameHooks hooks_;
     bool headless_;
-    bool started_ = false, closed_ = false, inBackground_ = false;
+    bool started_ = false, closed_ = false, inBackground_ = false, fastForward_ = false;
     Trace trace_;
     std::unique_ptr<Display> display_;
     std::unique_ptr<engine::Application> app_;

@@ -6,6 +6,7 @@
 
 #include "Display.h"
 #include "Log.h"
+#include "Session.h"
 #include "Texture.h"
 #include "VideoStart.h"
 
@@ -108,6 +109,14 @@ public:
                 if (e.key.repeat) break;
                 if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) sink.keyBack();
                 else if (e.key.keysym.sym == SDLK_MENU || e.key.keysym.sym == SDLK_F1) sink.keyMenu();
+                else if (auto* author = dynamic_cast<AuthorKeySink*>(&sink)) {
+                    if (e.key.keysym.sym == SDLK_F5) author->keyReload();
+                    else if (e.key.keysym.sym == SDLK_TAB) author->keyFastForward(true);
+                }
+                break;
+            case SDL_KEYUP:
+                if (e.key.keysym.sym != SDLK_TAB) break;
+                if (auto* author = dynamic_cast<AuthorKeySink*>(&sink)) author->keyFastForward(false);
                 break;
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {

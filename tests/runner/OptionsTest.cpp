@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -57,6 +61,49 @@ TEST(Options, EveryOptionIsRead) {
     EXPECT_EQ(o.switchPage, "http://example.test/sw.txt");
 }
 
+TEST(Options, ChapterLineAndASaveFileToStartFrom) {
+    Options o = parsed({"--chapter", "12", "--line", "7"});
+    EXPECT_EQ(o.chapter, 12);
+    EXPECT_EQ(o.line, 7);
+    EXPECT_TRUE(o.load.empty());
+
+    // --load tells the kind of save by its name and wants one whole record.
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("lumen-options-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    struct Case { const char* name; size_t bytes; runner::SaveKind kind; int slot; const char* refusal; };
+    const Case cases[] = {
+        {"LumenQuick.dat", runner::kSaveRecordBytes, runner::SaveKind::Quick, 0, nullptr},
+        {"GameLumen20.dat", runner::kSaveRecordBytes, runner::SaveKind::Slot, 20, nullptr},
+        {"LumenTurn.dat", runner::kSaveRecordBytes, runner::SaveKind::CarryOver, 0, nullptr},
+        {"GameLumen1.dat", runner::kSaveRecordBytes - 1, runner::SaveKind::Slot, 1, "is 7067 bytes, not a save record of 7068"},
+        {"GameLumenFile.dat", 2200, runner::SaveKind::Quick, 0, "is the settings file, not a save"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = (dir / c.name).string();
+        std::ofstream(path, std::ios::binary) << std::string(c.bytes, '\0');
+        Options got;
+        std::string error;
+        const bool ok = parseOptions({"--load", path}, got, error);
+        EXPECT_EQ(ok, c.refusal == nullptr) << c.name << ": " << error;
+        if (c.refusal) {
+            EXPECT_NE(error.find(c.refusal), std::string::npos) << error;
+            continue;
+        }
+        EXPECT_EQ(got.load, path);
+        EXPECT_EQ(got.loadKind, c.kind) << c.name;
+        EXPECT_EQ(got.loadSlot, c.slot) << c.name;
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST(Options, ALaterValueWinsAndInlineValuesAreTheSame) {
+    Options o = parsed({"--seed", "1", "--seed=2", "--platform=5", "--switches=", "-h"});
+    EXPECT_EQ(o.seed, 2u);  // as an .args file after the suite's own --seed
+    EXPECT_EQ(o.platform, 5);
+    EXPECT_EQ(o.switches, "");  // an empty page text is still a page text
+    EXPECT_TRUE(o.help);
+}
+
 TEST(Options, HeadlessOrWindow) {
     struct Case { std::vector<std::string> args; bool headless; };
     const Case cases[] = {
@@ -89,6 +136,17 @@ TEST(Options, BadCommandLinesAreRefusedWithAReason) {
         {{"--chapter-select=1"}, "--chapter-select takes no value"},
         {{"--switches"}, "--switches needs a value"},
         {{"--switch-page="}, "--switch-page needs a non-empty value"},
+        {{"--chapter", "0"}, "--chapter must be a whole number from 1"},
+        {{"--chapter", "3x"}, "--chapter must be a whole number from 1"},
+        {{"--chapter", "3", "--line", "-1"}, "--line must be a whole number from 1"},
+        {{"--line", "4"}, "--line needs --chapter"},
+        {{"--chapter", "3", "--load", "LumenQuick.dat"}, "--chapter and --load exclude each other"},
+        {{"--load="}, "--load needs a non-empty value"},
+        {{"--load", "nowhere/GameLumenFile.dat"}, "--load: nowhere/GameLumenFile.dat is the settings file, not a save"},
+        {{"--load", "nowhere/GameLumen21.dat"}, "is not named as a save file"},
+        {{"--load", "nowhere/GameLumen0.dat"}, "is not named as a save file"},
+        {{"--load", "nowhere/save.dat"}, "is not named as a save file"},
+        {{"--load", "nowhere/LumenQuick.dat"}, "--load: nowhere/LumenQuick.dat is not a file that can be read"},
         {{"--headless", "--window"}, "exclude each other"},
         {{"--headless", "--draw-every-frame=yes"}, "--draw-every-frame takes no value"},
         {{"--draw-every-frame"}, "--draw-every-frame is for headless runs"},  // a window
@@ -113,8 +171,11 @@ TEST(Options, RunMainAnswersHelpAndBadOptionsBeforeStarting) {
     testing::internal::CaptureStdout();
     EXPECT_EQ(run(help), 0);
     std::string usage = testing::internal::GetCapturedStdout();
-    EXPECT_NE(usage.find("--scenario FILE"), std::string::npos);
-    EXPECT_NE(usage.find("--draw-every-frame"), std::string::npos);
+    for (const char* option : {"--resources DIR", "--writable DIR", "--platform N", "--frame WxH", "--headless",
+                               "--scenario FILE", "--window", "--draw-every-frame", "--seed N", "--switches TEXT",
+                               "--switch-page URL", "--chapter-select", "--chapter N", "--line L", "--load FILE",
+                               "--trace FILE", "--screenshots DIR", "--help"})
+        EXPECT_NE(usage.find(option), std::string::npos) << option;
     testing::internal::CaptureStderr();
     EXPECT_EQ(run(bad), 2);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("unknown option '--platfrom'"), std::string::npos);

@@ -150,9 +150,9 @@ TEST_F(RunScenario, TheDemoPlaysThroughItsTitle) {
 
     runner::Json state;
     std::string error;
-    ASSERT_TRUE(runner::Json::parse(readAll(data() / "state.json"), state, error)) << error;
-    EXPECT_EQ(state.find("scene")->asString(), "runner::DemoTitle");
-    EXPECT_EQ(state.find("demo")->find("starts")->asNumber(), 1);
+    ASSERT_TRUE(runner::parseJson(readAll(data() / "state.json"), state, error)) << error;
+    EXPECT_EQ(state["scene"], "runner::DemoTitle");
+    EXPECT_EQ(state["demo"]["starts"], 1);
 
     std::string trace = readAll(root_ / "trace.txt");
     for (const char* line : {"scene runner::DemoLogo\n", "scene runner::DemoTitle\n", "host Echo hi there\n",
@@ -416,11 +416,19 @@ TEST_F(RunScenario, ATraceThatCannotBeWrittenSaysWhyAndOneInTheWritableFolderIsW
     }
 }
 
-TEST_F(RunScenario, ADumpIsValidUtf8WhateverBytesTheGameHolds) {
+TEST_F(RunScenario, ADumpKeepsTheGamesWritingAndItsEscapedBytesReadAsLatin1Characters) {
     runner::GameHooks hooks = runner::demoGameHooks();
-    hooks.dumpState = [] { return std::string("{\"record\":{\"name\":\"\xD6\xD0\xCE\xC4\",\"ok\":\"中\"}}"); };
-    Result r = run("dump s.json\nexpect record.name \xD6\xD0\xCE\xC4\n", hooks);
+    // What the game writes for the bytes D6 D0 CE C4 (not UTF-8) and for 中.
+    hooks.dumpState = [] { return std::string("{\"record\":{\"ok\":\"中\",\"name\":\"\\u00d6\\u00d0\\u00ce\\u00c4\"}}"); };
+    Result r = run("dump s.json\nexpect record.name \u00d6\u00d0\u00ce\u00c4\nexpect record.ok 中\n", hooks);
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(readAll(data() / "s.json"),
-              "{\"record\":{\"name\":\"\\u00d6\\u00d0\\u00ce\\u00c4\",\"ok\":\"中\"},\"scene\":\"runner::DemoLogo\"}\n");
+              "{\"record\":{\"ok\":\"中\",\"name\":\"\\u00d6\\u00d0\\u00ce\\u00c4\"},\"scene\":\"runner::DemoLogo\"}\n");
+
+    // Raw bytes that are not UTF-8 are not JSON: the run says so rather than writing them on.
+    hooks.dumpState = [] { return std::string("{\"record\":{\"name\":\"\xD6\xD0\"}}"); };
+    r = run("dump s2.json\n", hooks);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("dump: the game's state is not valid JSON"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(data() / "s2.json"));
 }

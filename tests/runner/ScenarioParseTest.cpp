@@ -67,6 +67,12 @@ TEST(ScenarioParse, EveryCommandAndItsArguments) {
 
     EXPECT_EQ(one("key back").kind, CommandKind::KeyBack);
     EXPECT_EQ(one("key menu").kind, CommandKind::KeyMenu);
+    EXPECT_EQ(one("key f5").kind, CommandKind::KeyF5);
+    for (bool down : {true, false}) {
+        runner::Command tab = one(down ? "key tab down" : "key tab up");
+        EXPECT_EQ(tab.kind, CommandKind::KeyTab);
+        EXPECT_EQ(tab.down, down);
+    }
     EXPECT_EQ(one("background").kind, CommandKind::Background);
     EXPECT_EQ(one("foreground").kind, CommandKind::Foreground);
 
@@ -155,7 +161,11 @@ TEST(ScenarioParse, ABadLineIsNamedWithItsNumber) {
         {"until-scene", "t.scn:1: until-scene: expected 'until-scene CLASS [SECONDS]'"},
         {"until-scene A 0", "t.scn:1: until-scene: '0' is not a number of seconds"},
         {"until-scene A 1 2", "t.scn:1: until-scene: expected"},
-        {"key home", "t.scn:1: key: expected 'back' or 'menu', not 'home'"},
+        {"key home", "t.scn:1: key: expected 'back', 'menu', 'f5' or 'tab', not 'home'"},
+        {"key tab", "t.scn:1: key tab: expected 'down' or 'up'"},
+        {"key tab held", "t.scn:1: key tab: expected 'down' or 'up', not 'held'"},
+        {"key f5 now", "t.scn:1: key f5: expected no more arguments"},
+        {"key back tab up", "t.scn:1: key: expected 'key back|menu|f5|tab down|tab up', got 3 arguments"},
         {"background now", "t.scn:1: background: expected 'background', got 1 argument"},
         {"host", "t.scn:1: host: expected 'host CALL ARGS...'"},
         {"screenshot", "t.scn:1: screenshot: expected 'screenshot FILE'"},

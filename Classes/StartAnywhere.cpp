@@ -1,0 +1,180 @@
+#include "StartAnywhere.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "FileUtils.h"
+#include "GameButton.h"
+#include "GameControl.h"
+#include "GameData.h"
+#include "GameDialogue.h"
+#include "GameEvent.h"
+#include "GameMusic.h"
+#include "GamePic.h"
+#include "GameSave.h"
+#include "GameXml.h"
+#include "MainScene.h"
+#include "SceneManager.h"
+#include "ScriptText.h"
+
+namespace StartAnywhere {
+
+namespace {
+
+constexpr size_t kLineBytes = 511;  // a chapter line's buffer, as the dialogue keeps it
+
+std::string ChapterFile(int chapter) {
+    char name[32];
+    std::snprintf(name, sizeof name, "Chapter%d.xml", chapter);
+    return name;
+}
+
+// The game reads its saves from the writable folder under fixed names; for the one read the
+// folder is the file's own, then the writable folder again, so nothing is written beside it.
+template <class Read>
+void ReadFromFolderOf(const std::string& path, Read read) {
+    engine::FileUtils& files = engine::FileUtils::get();
+    const std::string writable = files.writablePath();
+    std::error_code ec;
+    files.setWritablePath(std::filesystem::absolute(path, ec).parent_path().string());
+    read();
+    files.setWritablePath(writable);
+}
+
+// Where a loaded record leads, as the save screen routes it: home, class, map, an ending, or
+// its story chapter at the saved line with the saved stage and music.
+void RouteLoaded(bool fromQuickSave) {
+    GameData* data = GameData::SharedGameData();
+    Data_Base* r = data->record();
+    SceneManager* manager = SceneManager::SharedSceneManager();
+    const int chapter = r->chapter;
+    if (chapter == -2 || (fromQuickSave && (chapter == -100 || chapter == -101))) {
+        manager->GoHome();
+    } else if (chapter == -3) {
+        manager->GoClass();
+    } else if (chapter == -4) {
+        manager->GoMap();
+    } else if (chapter == -10 || chapter == -11 || chapter == -12) {
+        data->fadeNextSwitch = 1;
+        data->endingId = chapter;
+        manager->GoEnd();
+    } else {
+        if (chapter < 0) r->chapter = 199;
+        const int line = r->textLine;
+        const std::string background = r->backgroundPicture, role = r->rolePicture, music = r->musicFile;
+        manager->GoMain();
+        auto restorePictures = [&] {
+            GamePic::Share()->ChangeBG(background.c_str());
+            GamePic::Share()->ChangeRole(role.c_str());
+            GameMusic::Share()->PlayMusic(music.c_str());
+        };
+        if (fromQuickSave) {
+            if (line == -1) return;
+            restorePictures();
+            GameDialogue::Share()->GotoText(line);
+        } else {
+            if (line != -1) GameDialogue::Share()->GotoText(line);
+            restorePictures();
+        }
+    }
+}
+
+bool StoryRunning() {
+    GameDialogue* dialogue = GameDialogue::Existing();
+    SceneManager* manager = SceneManager::ExistingSceneManager();
+    return dialogue && dialogue->scene && manager && dynamic_cast<MainScene*>(manager->currentLayer) &&
+           dialogue->scene == manager->currentLayer;
+}
+
+}  // namespace
+
+bool StartAtChapter(int chapter, int line, std::string& error) {
+    const std::string file = ChapterFile(chapter);
+    if (!engine::FileUtils::get().exists(file)) {
+        error = file + " is not in the resources";
+        return false;
+    }
+    // Counted before the switch, so a wrong line leaves the game as it was.
+    LoadScript(file.c_str());
+    const size_t lines = ReadNumberedList("Text", kLineBytes).size();
+    if (line < 1 || static_cast<size_t>(line) > lines) {
+        error = file + " has " + std::to_string(lines) + " lines, no line " + std::to_string(line);
+        return false;
+    }
+    // The new game of the title, at another chapter; its first line sets the stage.
+    GameData* data = GameData::SharedGameData();
+    data->CleanData();
+    data->fadeNextSwitch = 0;
+    data->record()->chapter = chapter;
+    SceneManager::SharedSceneManager()->GoMain();
+    if (line > 1) GameDialogue::Share()->GotoText(line);
+    return true;
+}
+
+bool StartFromSave(const std::string& path, SaveKind kind, int slot, std::string& error) {
+    if (!std::filesystem::is_regular_file(path)) {
+        error = path + " is not a file that can be read";
+        return false;
+    }
+    GameData* data = GameData::SharedGameData();
+    SceneManager* manager = SceneManager::SharedSceneManager();
+    switch (kind) {
+    case SaveKind::Quick:
+        ReadFromFolderOf(path, [&] { data->QuickLoad(); });
+        data->restoring = 1;
+        RouteLoaded(true);
+        data->restoring = 0;
+        return true;
+    case SaveKind::Slot:
+        if (slot < 1 || slot > 20) {
+            error = "slot " + std::to_string(slot) + " is not one of 1 to 20";
+            return false;
+        }
+        data->slot = slot;
+        ReadFromFolderOf(path, [&] { data->LoadData(); });
+        RouteLoaded(false);
+        return true;
+    case SaveKind::CarryOver:
+        // The new playthrough, answered yes at once.
+        ReadFromFolderOf(path, [&] { data->TurnLoad(); });
+        data->record()->chapter = 199;
+        data->fadeNextSwitch = 0;
+        manager->GoMain();
+        return true;
+    }
+    return false;
+}
+
+void ReloadScripts() {
+    GameXml::purgeSharedGameXml();
+    // The choices are read again when the next story scene is set up; the events and the
+    // script buttons at once, since the running scene may ask for them any time.
+    if (GameControl* control = GameControl::Existing()) control->choices.clear();
+    GameEvent::Share()->eventLines.clear();
+    GameEvent::Share()->InitGameEvent("Event.xml", "Event");
+    GameButton::Share()->buttons.clear();
+    GameButton::Share()->InitGameButton("Button.xml", "Button");
+}
+
+bool ReplayLine() {
+    if (!StoryRunning()) return false;
+    GameData* data = GameData::SharedGameData();
+    data->record()->textLine = GameDialogue::Share()->lineIndex + 1;
+    data->fadeNextSwitch = 0;
+    data->restoring = 1;
+    RouteLoaded(true);
+    data->restoring = 0;
+    return true;
+}
+
+bool FastForward() {
+    if (!StoryRunning()) return false;
+    GameDialogue* dialogue = GameDialogue::Share();
+    if (dialogue->choicePending) return false;
+    if (GameSave* save = GameSave::Existing(); save && save->IsShowData()) return false;
+    if (GamePic* pic = GamePic::Existing(); pic && pic->busy) return false;
+    dialogue->CompleteText();
+    return true;
+}
+
+}  // namespace StartAnywhere

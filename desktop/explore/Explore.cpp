@@ -176,14 +176,14 @@ int exploreMain(const std::vector<std::string>& args, const GameHooks&) {
     std::string outDir = "explore-report";
     std::vector<std::string> resources;
     bool keep = false;
-    app.add_option("--runs", runs, "how many runs")->check(CLI::PositiveNumber);
-    app.add_option("--seconds", seconds, "simulated seconds a run plays")->check(CLI::PositiveNumber);
-    app.add_option("--jobs", jobs, "runs at a time (default: the number of cores)")->check(CLI::PositiveNumber);
+    app.add_option("--runs", runs, "how many runs")->check(CLI::Range(1, 10000000));
+    app.add_option("--seconds", seconds, "simulated seconds a run plays")->check(CLI::Range(1.0, 86400.0 * 365));
+    app.add_option("--jobs", jobs, "runs at a time (default: the number of cores)")->check(CLI::Range(1, 4096));
     app.add_option("--seed", seed, "seed of the first run; run i plays seed+i");
     app.add_option("--out", outDir, "folder for the reports and the replays");
     app.add_option("--resources", resources, "resource folders for the game, as for a normal run");
     app.add_option("--stuck-seconds", stuck, "simulated seconds without any change that make a run stuck")
-        ->check(CLI::PositiveNumber);
+        ->check(CLI::Range(1.0, 86400.0));
     app.add_flag("--keep-work", keep, "keep each run's files (OUT/work)");
     if (int rc = parseWith(app, args); rc >= 0) return rc;
     for (std::string& r : resources) r = fs::absolute(r).string();

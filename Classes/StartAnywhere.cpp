@@ -116,6 +116,14 @@ bool StartFromSave(const std::string& path, SaveKind kind, int slot, std::string
         error = path + " is not a file that can be read";
         return false;
     }
+    // The game reads each kind under its own name, so the file must carry that name.
+    const std::string name = kind == SaveKind::Slot    ? GameData::SlotFileName(slot)
+                             : kind == SaveKind::Quick ? GameData::QuickFileName()
+                                                       : GameData::TurnFileName();
+    if (std::filesystem::path(path).filename() != name) {
+        error = path + " is not named " + name;
+        return false;
+    }
     GameData* data = GameData::SharedGameData();
     SceneManager* manager = SceneManager::SharedSceneManager();
     switch (kind) {
@@ -156,15 +164,16 @@ void ReloadScripts() {
     GameButton::Share()->InitGameButton("Button.xml", "Button");
 }
 
-bool ReplayLine() {
-    if (!StoryRunning()) return false;
+int ReplayLine() {
+    if (!StoryRunning()) return 0;
     GameData* data = GameData::SharedGameData();
-    data->record()->textLine = GameDialogue::Share()->lineIndex + 1;
+    const int line = GameDialogue::Share()->lineIndex + 1;
+    data->record()->textLine = line;
     data->fadeNextSwitch = 0;
     data->restoring = 1;
     RouteLoaded(true);
     data->restoring = 0;
-    return true;
+    return line;
 }
 
 bool FastForward() {

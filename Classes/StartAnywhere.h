@@ -20,8 +20,8 @@ bool StartFromSave(const std::string& path, SaveKind kind, int slot, std::string
 // needed.
 void ReloadScripts();
 // The story's current line again, from a fresh read of its chapter, with the stage and music
-// the record holds. False when no story is running.
-bool ReplayLine();
+// the record holds. The line replayed (1-based), 0 when no story is running.
+int ReplayLine();
 
 // One step of fast-forwarding the story: a typing text completes, a finished one goes on to
 // the next line. Nothing happens while a choice, the save screen or a message box waits for

@@ -7,6 +7,7 @@
 #include "GameData.h"
 #include "GameSingletons.h"
 #include "HostInbound.h"
+#include "Log.h"
 #include "RemoteSwitches.h"
 #include "StartAnywhere.h"
 #include "StateDump.h"
@@ -33,7 +34,11 @@ runner::GameHooks lumenGameHooks() {
     };
     hooks.reloadScripts = [] {
         StartAnywhere::ReloadScripts();
-        StartAnywhere::ReplayLine();
+        if (const int line = StartAnywhere::ReplayLine())
+            engine::log("lumen: scripts read again; line %d of Chapter%d.xml replayed", line,
+                        GameData::SharedGameData()->record()->chapter);
+        else
+            engine::log("lumen: scripts read again");
     };
     hooks.fastForward = [] { StartAnywhere::FastForward(); };
     hooks.dumpState = [] { return DumpGameState(); };

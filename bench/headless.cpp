@@ -2,6 +2,7 @@
 // `make play` runs it, in a child process. Simulated seconds per wall second with frames drawn
 // only for screenshots (the default) and with --draw-every-frame; each with and without the
 // scenario's screenshots (PNG writing), and also net of start-up; and the peak resident memory.
+// At the end, the whole-process speed of the default runs with and without screenshots.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -96,6 +98,16 @@ double startUpSeconds() {
     return seconds;
 }
 
+// Whole-process speed of each default (drawn on demand) run, for the summary printed at the end.
+struct Speeds {
+    std::vector<double> perRun;
+    double simulated = 0, wall = 0;
+};
+Speeds& onDemandSpeeds(bool screenshots) {
+    static Speeds with, without;
+    return screenshots ? with : without;
+}
+
 void HeadlessDemoSpeed(benchmark::State& state) {
     const bool everyFrame = state.range(0) != 0;
     const std::string scenario = scenarioFile(state.range(1) != 0);
@@ -110,6 +122,12 @@ void HeadlessDemoSpeed(benchmark::State& state) {
         state.SetIterationTime(r.wall);
         simulated += r.simulated;
         wall += r.wall;
+        if (!everyFrame) {
+            Speeds& speeds = onDemandSpeeds(state.range(1) != 0);
+            speeds.perRun.push_back(r.simulated / r.wall);
+            speeds.simulated += r.simulated;
+            speeds.wall += r.wall;
+        }
     }
     const double runs = double(state.iterations());
     state.counters["simulated_s"] = simulated / runs;
@@ -144,6 +162,22 @@ void HeadlessPeakMemory(benchmark::State& state) {
 }
 BENCHMARK(HeadlessPeakMemory)->ArgName("every_frame")->Arg(0)->Arg(1)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+void printSpeed(const char* what, const Speeds& s) {
+    if (s.perRun.empty() || s.wall <= 0) return;
+    const auto [low, high] = std::minmax_element(s.perRun.begin(), s.perRun.end());
+    std::printf("%s: %.0f\u00d7 real time (whole process)\n", what, s.simulated / s.wall);
+    std::printf("    %zu runs of %.1f simulated seconds: %.0f\u2013%.0f\u00d7\n", s.perRun.size(),
+                s.simulated / double(s.perRun.size()), *low, *high);
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    printSpeed("demo without screenshots", onDemandSpeeds(false));
+    printSpeed("with its screenshots", onDemandSpeeds(true));
+    return 0;
+}

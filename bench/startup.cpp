@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -137,8 +138,23 @@ void BM_ProcessToFirstLogoFrame(benchmark::State& state) {
 void BM_ProcessStartAndStopNoFrame(benchmark::State& state) {
     ChildProcess(state, HeadlessArgs(TheFolder().path("no-frame.scn")));
 }
+// The shared libraries the dynamic loader maps before main, as it lists them when asked to.
+int SharedLibrariesAtStart() {
+    const std::string command = "LD_TRACE_LOADED_OBJECTS=1 " + std::string(LUMEN_BINARY_DIR) + "/lumen";
+    FILE* list = popen(command.c_str(), "r");
+    if (!list) return -1;
+    int count = 0;
+    char line[512];
+    while (std::fgets(line, sizeof line, list))
+        if (std::strstr(line, "linux-vdso") == nullptr) ++count;
+    return pclose(list) == 0 ? count : -1;
+}
+
 // exec, dynamic loading and static set-up of the binary; no engine.
-void BM_ProcessHelpOnly(benchmark::State& state) { ChildProcess(state, {"--help"}); }
+void BM_ProcessHelpOnly(benchmark::State& state) {
+    ChildProcess(state, {"--help"});
+    state.counters["shared_libraries"] = SharedLibrariesAtStart();
+}
 
 BENCHMARK(BM_ProcessToFirstLogoFrame)->ArgName("every_frame")->Arg(0)->Arg(1)->Iterations(3)->Repetitions(9)->UseManualTime()
     ->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);

@@ -4,7 +4,7 @@
 
 #include <charconv>
 #include <filesystem>
-#include <functional>
+#include <memory>
 #include <set>
 
 namespace runner {
@@ -52,7 +52,7 @@ constexpr const char* kAbout =
     "usage: lumen [options]\n\n"
     "Runs the game in a window (mouse = touch, Esc = Back; Back at the title quits; F5 reads the\n"
     "scripts again and replays the line; holding Tab fast-forwards the story), or headless with a\n"
-    "virtual clock. Without a sound device the window runs silent.\n";
+    "virtual clock. Without a sound device the window runs silent.";
 
 void describe(CLI::App& app, Given& g) {
     app.set_help_flag();

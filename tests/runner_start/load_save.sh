@@ -75,6 +75,21 @@ expect record.gold 500
 expect record.month 4
 expect record.day 9
 expect story.line 1" --load "$work/saves/LumenTurn.dat"
+# A quick save in the story reopens its chapter at the saved line, with its stage and music.
+check "a quick save is written in the story" run storywrite "frames 1
+background
+foreground
+expect record.textLine 11" --chapter 199 --line 11
+mkdir -p "$work/story"
+cp "$work/storywrite/LumenQuick.dat" "$work/story/LumenQuick.dat"
+check "--load of it reopens the chapter at that line" run storyload "frames 1
+expect scene MainScene
+expect record.chapter 199
+expect story.line 11
+expect story.speaker 我
+expect story.backgrounds[0] Station
+expect audio.music Music1.ogg
+expect game.restoring 0" --load "$work/story/LumenQuick.dat"
 cmp -s "$work/saves/LumenQuick.dat" "$work/write/LumenQuick.dat" || { echo "FAIL  --load wrote to its file"; failed=1; }
 
 head -c 2200 /dev/zero > "$work/bad/GameLumenFile.dat"

@@ -26,8 +26,10 @@ constexpr int kBoxTag = 10, kBoxLabelTag = 1, kBoxMenuTag = 2, kYesTag = 1, kNoT
 constexpr int kScreenTag = 2, kSaveHeadingTag = -3, kLoadHeadingTag = -2, kSlotMenuTag = 5, kBackTag = 6;
 constexpr int kThumbTag = 1, kNumberTag = 2, kDateTag = 3, kSavedAtTag = 4, kNewMarkerTag = 101;
 constexpr int kCameraFrameTag = 100;
-// Scene buttons share the menus' priority; the box must be offered a touch before them.
-constexpr int kBoxTouchPriority = engine::kMenuTouchPriority - 1;
+// Scene buttons share the menus' priority. The box and then the save screen are offered a touch
+// before them: a scene button lying under the screen's back button must not take its touch.
+constexpr int kBoxTouchPriority = engine::kMenuTouchPriority - 2;
+constexpr int kScreenTouchPriority = engine::kMenuTouchPriority - 1;
 
 GameData* Data() { return GameData::SharedGameData(); }
 engine::Vec2 Pos(float x, float y) { return Data()->CountDevicePos(engine::Vec2{x, y}); }
@@ -124,6 +126,7 @@ void GameSave::InitData(GameScene* target) {
                 if (auto heading = scene->AddSprite(name, bg, 1, tag, Pos(71, 10))) heading->setAnchorPoint({0, 0});
 
             engine::Ptr<GameMenu> slots = GameMenu::node(0);
+            slots->setTouchPriority(kScreenTouchPriority);
             for (int s = 1; s <= kSlots; ++s) {
                 engine::Ptr<engine::Sprite> frame = engine::Sprite::create("Data_Frame.png");
                 if (!frame) continue;

@@ -3,17 +3,21 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "ClassScene.h"
 #include "FileUtils.h"
 #include "GameButton.h"
 #include "GameControl.h"
 #include "GameData.h"
 #include "GameDialogue.h"
 #include "GameEvent.h"
+#include "GameEventWindow.h"
 #include "GameMusic.h"
 #include "GamePic.h"
 #include "GameSave.h"
 #include "GameXml.h"
+#include "HomeScene.h"
 #include "MainScene.h"
+#include "MapScene.h"
 #include "SceneManager.h"
 #include "ScriptText.h"
 
@@ -177,12 +181,24 @@ int ReplayLine() {
 }
 
 bool FastForward() {
-    if (!StoryRunning()) return false;
-    GameDialogue* dialogue = GameDialogue::Share();
-    if (dialogue->choicePending) return false;
     if (GameSave* save = GameSave::Existing(); save && save->IsShowData()) return false;
-    if (GamePic* pic = GamePic::Existing(); pic && pic->busy) return false;
-    dialogue->CompleteText();
+    if (StoryRunning()) {
+        GameDialogue* dialogue = GameDialogue::Share();
+        if (dialogue->choicePending) return false;
+        if (GamePic* pic = GamePic::Existing(); pic && pic->busy) return false;
+        dialogue->CompleteText();
+        return true;
+    }
+    // An event window's text over home, class or map goes on as a touch on the scene does; not
+    // while a scene is pushed over them, nor on the tour, whose steps wait on their own.
+    SceneManager* manager = SceneManager::ExistingSceneManager();
+    GameEventWindow* window = GameEventWindow::Existing();
+    GameScene* layer = manager ? manager->currentLayer : nullptr;
+    if (!layer || !window || manager->scenePushed || window->scene != layer) return false;
+    if (!dynamic_cast<HomeScene*>(layer) && !dynamic_cast<ClassScene*>(layer) && !dynamic_cast<MapScene*>(layer))
+        return false;
+    if (!window->frameSprite || !window->frameSprite->isVisible()) return false;
+    window->CompleteText();
     return true;
 }
 

@@ -23,9 +23,9 @@ void ReloadScripts();
 // the record holds. The line replayed (1-based), 0 when no story is running.
 int ReplayLine();
 
-// One step of fast-forwarding the story: a typing text completes, a finished one goes on to
-// the next line. Nothing happens while a choice, the save screen or a message box waits for
-// the player, or outside the story. True when it stepped.
+// One step of fast-forwarding: a typing text completes, a finished one goes on to the next
+// line, in the story and in an event window over home, class or map. Nothing happens while a
+// choice, the save screen or a message box waits for the player. True when it stepped.
 bool FastForward();
 
 }  // namespace StartAnywhere

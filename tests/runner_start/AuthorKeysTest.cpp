@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "GameData.h"
 #include "GameDialogue.h"
 #include "GameEntry.h"
+#include "GameEventWindow.h"
 #include "GameSave.h"
 #include "Options.h"
 #include "Session.h"
@@ -104,4 +106,24 @@ TEST_F(AuthorKeys, LosingTheFocusLetsGoOfTab) {
     EXPECT_FALSE(session_->fastForwarding());
     for (int i = 0; i < 10; ++i) session_->frame();
     EXPECT_EQ(dialogue().lineIndex, 0);
+}
+
+TEST_F(AuthorKeys, HoldingTabRunsThroughAnEventWindowAtHome) {
+    // An evening at home with an arrival message in the demo's messages, after the tour.
+    writeChapter({"'|甲'|回家吧。T|0419T|*|-2*|"});
+    start(1);
+    GameData::SharedGameData()->record()->homeHelpShown = 1;
+    session_->tap({240, 200});
+    session_->tap({240, 200});
+    for (int i = 0; i < 600 && session_->sceneClass() != "HomeScene"; ++i) session_->frame();
+    ASSERT_EQ(session_->sceneClass(), "HomeScene");
+    GameEventWindow* window = GameEventWindow::Share();
+    for (int i = 0; i < 300 && !(window->frameSprite && window->frameSprite->isVisible()); ++i) session_->frame();
+    ASSERT_TRUE(window->frameSprite && window->frameSprite->isVisible()) << "no message at home";
+
+    for (int i = 0; i < 120; ++i) session_->frame();
+    EXPECT_TRUE(window->frameSprite->isVisible()) << "the message waits for the player";
+    session_->keyFastForward(true);
+    for (int i = 0; i < 120 && window->frameSprite && window->frameSprite->isVisible(); ++i) session_->frame();
+    EXPECT_FALSE(window->frameSprite && window->frameSprite->isVisible()) << "Tab reads it to its end";
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 
+#include "ConditionParse.h"
 #include "GameData.h"
 #include "GameDialogue.h"
 #include "GameEventWindow.h"
@@ -21,7 +22,6 @@ std::unique_ptr<GameEvent> g_event;
 
 constexpr size_t kLineBytes = 511;
 constexpr size_t kConditionBytes = 127;
-constexpr size_t kFieldBytes = 31;
 constexpr size_t kCandidateBytes = 31;
 constexpr int kHomeChapter = -2;
 
@@ -63,33 +63,17 @@ bool DateHolds(int index, float value) {
     }
 }
 
-bool TermHolds(std::string term) {
-    std::string field;
-    TakeField(term, field);  // the label says nothing
-    int category = TakeField(term, field) ? ScriptNumber(field) : 0;
-    int index = TakeField(term, field) ? ScriptNumber(field) : 0;
-    std::string valueText = CutText(term, kFieldBytes);
-    float value = static_cast<float>(std::strtod(valueText.c_str(), nullptr));
-
+bool TermHolds(const ConditionTerm& t) {
+    if (!ConditionTermNamesValue(t)) return false;
     const Data_Base& r = *Record();
-    if (category == 0) {
-        if (index == 0) return r.property[0][0] == value;
-        if (index >= 1 && index <= 19) return r.property[0][index] >= value;
-        return false;
+    if (t.category == 0 && t.index == 0) return r.property[0][0] == t.value;
+    if (t.category == 18) return DateHolds(t.index, t.value);
+    if (t.category <= 19) return r.property[t.category][t.index] >= t.value;
+    if (t.category == 101 || t.category == 201) {
+        const int32_t* flags = t.category == 101 ? r.flagsA : r.photoFlags;
+        return static_cast<float>(flags[t.index]) == t.value;
     }
-    if (category == 18) return DateHolds(index, value);
-    if (category >= 1 && category <= 19) {
-        if (index < 0 || index > 19) return false;
-        return r.property[category][index] >= value;
-    }
-    if (category == 101 || category == 201) {
-        if (index < 0 || index >= 40) return false;
-        const int32_t* flags = category == 101 ? r.flagsA : r.photoFlags;
-        return static_cast<float>(flags[index]) == value;
-    }
-    if (category >= 102) return value == 0;
-    // Negative rows and rows 20..100 name nothing in the matrix.
-    return false;
+    return t.value == 0;
 }
 
 }  // namespace
@@ -115,13 +99,11 @@ void GameEvent::InitGameEvent(const char* file, const char* prefix) {
 int GameEvent::CheckCondition(const char* text, int&, int) {
     if (GameData::SharedGameData()->replayMode) return 1;
     int result = 1;
-    std::string rest = text ? text : "";
-    while (!rest.empty() && rest.compare(0, 2, "||") != 0) {
-        std::string alt = CutText(CutPiece(rest, "||"), kConditionBytes);
+    for (const ConditionAlternative& alt : SplitCondition(text ? text : "").alternatives) {
         result = 1;
-        while (!alt.empty() && alt[0] != ',') {
-            // Every term is read, so each malformed one is logged.
-            bool holds = TermHolds(CutPiece(alt, ","));
+        // Every term is read, so each malformed one is logged.
+        for (const std::string& term : alt.terms) {
+            bool holds = TermHolds(ParseConditionTerm(term));
             result = result && holds;
         }
         if (result) return 1;

@@ -14,6 +14,7 @@
 #include "Log.h"
 #include "Saturate.h"
 #include "ScriptText.h"
+#include "StageActionParse.h"
 #include "TextField.h"
 #include "Texture.h"
 #include "View.h"
@@ -29,14 +30,11 @@ constexpr int kTipTag = 13;
 // More shakes than anyone could watch would only eat memory (two actions each).
 constexpr int kMaxShakes = 1000;
 constexpr size_t kRoleItemBytes = 31;
-constexpr size_t kCrossFadeItemBytes = 127;
-constexpr size_t kTargetBytes = 31, kTypeBytes = 31, kParameterBytes = 63;
-const char kCrossFadeSeparator[] = "/|";
 
 using SpriteMap = std::map<std::string, Ptr<engine::Sprite>>;
 
 // "name(x_y)" -> "name"; the position part never takes part in a lookup.
-std::string BaseName(const std::string& name) { return name.substr(0, name.find('(')); }
+std::string BaseName(const std::string& name) { return StageBaseName(name); }
 
 // The integers between "(" and "_" and between "_" and ")".
 engine::Vec2 NamePosition(const std::string& name) {
@@ -47,27 +45,6 @@ engine::Vec2 NamePosition(const std::string& name) {
     std::string x = name.substr(open + 1, sep - open - 1);
     std::string y = name.substr(sep + 1, close == std::string::npos ? std::string::npos : close - sep - 1);
     return {float(std::atoi(x.c_str())), float(std::atoi(y.c_str()))};
-}
-
-// A ","-separated list; an empty item ends it.
-std::vector<std::string> SplitNames(const std::string& list, size_t maxBytes) {
-    std::vector<std::string> items;
-    size_t start = 0;
-    while (start < list.size() && list[start] != ',') {
-        size_t comma = list.find(',', start);
-        items.push_back(CutText(list.substr(start, comma == std::string::npos ? std::string::npos : comma - start), maxBytes));
-        if (comma == std::string::npos) break;
-        start = comma + 1;
-    }
-    return items;
-}
-
-// The number right after `marker` in `text`; false when the marker is missing.
-bool NumberAfter(const std::string& text, const char* marker, double& value) {
-    size_t at = text.find(marker);
-    if (at == std::string::npos) return false;
-    value = std::atof(text.c_str() + at + std::strlen(marker));
-    return true;
 }
 
 void RemoveAll(SpriteMap& sprites) {
@@ -144,7 +121,7 @@ void GamePic::ChangeRole(const char* namesText) {
     if (!data->restoring) CopyText(data->record()->rolePicture, names);
     if (!scene || !stage) return;
 
-    for (const std::string& item : SplitNames(names, kRoleItemBytes)) {
+    for (const std::string& item : SplitStageNames(names, kRoleItemBytes)) {
         std::string base = BaseName(item);
         Ptr<engine::Sprite> sprite = scene->AddSprite(("Role" + base + ".png").c_str(), stage, 2, 0, {0, 0});
         if (!sprite) continue;
@@ -183,46 +160,21 @@ void GamePic::PlaceTip(const char* name) {
 void GamePic::PlayAction(const char* specText) {
     busy = true;
     resumeNode = nullptr;
-    std::string rest = specText ? specText : "";
-    while (!rest.empty()) {
-        size_t m = rest.find("M_");
-        size_t mEnd = m == std::string::npos ? m : rest.find('-', m);
-        if (mEnd == std::string::npos) break;
-        std::string target = CutText(rest.substr(m + 2, mEnd - m - 2), kTargetBytes);
-        rest.erase(0, mEnd + 1);
-
-        size_t t = rest.find("T_");
-        size_t tEnd = t == std::string::npos ? t : rest.find('-', t);
-        if (tEnd == std::string::npos) break;
-        std::string type = CutText(rest.substr(t + 2, tEnd - t - 2), kTypeBytes);
-        rest.erase(0, tEnd + 1);
-
-        size_t c = rest.find("C_");
-        if (c == std::string::npos) break;
-        size_t cEnd = rest.find(',', c);
-        std::string parameters =
-            CutText(rest.substr(c + 2, cEnd == std::string::npos ? std::string::npos : cEnd - c - 2), kParameterBytes);
-        rest.erase(0, cEnd == std::string::npos ? rest.size() : cEnd + 1);
-
-        bool last = rest.empty() || rest.find("M_") == std::string::npos;
-        _RunAction(target.c_str(), type.c_str(), parameters.c_str(), last);
-    }
+    for (const StageAction& action : ParseStageActions(specText ? specText : "").actions)
+        _RunAction(action.target.c_str(), action.type.c_str(), action.parameters.c_str(), action.last);
     // Nothing left that could end the wait: a broken or unrunnable last action, or one whose
     // picture was taken off the stage again while the list ran, must not freeze the story.
     if (busy && (!resumeNode || !resumeNode->parent())) ResumeDialogue();
 }
 
 void GamePic::_RunAction(const char* targetText, const char* typeText, const char* parameters, bool last) {
-    std::string target = targetText ? targetText : "";
-    int kind = std::atoi(target.c_str());
-    size_t open = target.find('['), close = target.find(']');
-    std::string names;
-    if ((open == std::string::npos) != (close == std::string::npos) ||
-        (open != std::string::npos && close < open)) {
+    const StageTarget target = ParseStageTarget(targetText ? targetText : "");
+    if (!target.bracketsPaired) {
         engine::log("找不到ID标识符");
         return;
     }
-    if (open != std::string::npos) names = target.substr(open + 1, close - open - 1);
+    const int kind = target.kind;
+    const std::string& names = target.names;
     switch (std::atoi(typeText ? typeText : "")) {
         case 1: _PosChange(kind, names.c_str(), parameters, last); break;
         case 2: _FadeOutChange(kind, names.c_str(), parameters, last); break;
@@ -248,10 +200,9 @@ engine::Sprite* GamePic::FindPicture(int kind, const std::string& name) const {
 void GamePic::_PosChange(int kind, const char* names, const char* parametersText, bool last) {
     engine::Node* node = kind == 4 ? stage : FindPicture(kind, names ? names : "");
     if (!node) return;
-    std::string parameters = parametersText ? parametersText : "";
-    double s = 0, x = 0, y = 0;
-    if (!NumberAfter(parameters, "_s", s) || !NumberAfter(parameters, "_x", x) || !NumberAfter(parameters, "_y", y))
-        return;
+    const StageMove move = ParseStageMove(parametersText ? parametersText : "");
+    if (!move.ok) return;
+    const double s = move.speed, x = move.x, y = move.y;
     GameData* data = GameData::SharedGameData();
     float speed = data->CountDevicePos(float(engine::saturate(s)));
     engine::Vec2 to{data->CountDevicePos(float(engine::saturate(x))),
@@ -311,14 +262,13 @@ double GamePic::SecondsOf(const char* parametersText) {
 
 void GamePic::_FadeChange(int kind, const char* namesText, const char* parametersText, bool last) {
     if (kind != 2 && kind != 3) return;
-    std::string names = namesText ? namesText : "";
-    size_t sep = names.find(kCrossFadeSeparator);
-    if (sep == std::string::npos) {
+    StageCrossFade fade = ParseStageCrossFade(namesText ? namesText : "");
+    if (!fade.ok) {
         engine::log("找不到切换标识符");
         return;
     }
-    std::vector<std::string> oldNames = SplitNames(names.substr(0, sep), kCrossFadeItemBytes);
-    std::vector<std::string> newNames = SplitNames(names.substr(sep + 2), kCrossFadeItemBytes);
+    std::vector<std::string>& oldNames = fade.oldNames;
+    std::vector<std::string>& newNames = fade.newNames;
 
     std::string parameters = parametersText ? parametersText : "";
     float seconds = 0;
@@ -390,15 +340,11 @@ void GamePic::_FadeChange(int kind, const char* namesText, const char* parameter
 
 void GamePic::_Screenshake(const char* parametersText, bool last) {
     if (!stage) return;
-    std::string parameters = parametersText ? parametersText : "";
-    size_t t = parameters.find('t');
-    size_t r = parameters.find("_r");
-    size_t n = r == std::string::npos ? r : parameters.find("_t", r);
-    if (t == std::string::npos || r == std::string::npos || n == std::string::npos || t > r) return;
-    double seconds = std::atof(parameters.c_str() + t + 1);
-    float distance = float(std::atof(parameters.c_str() + r + 2));
-    int count = std::atoi(parameters.c_str() + n + 2);
-    if (count < 1) return;
+    const StageShake shake = ParseStageShake(parametersText ? parametersText : "");
+    if (!shake.ok) return;
+    const double seconds = shake.seconds;
+    const float distance = shake.distance;
+    int count = shake.count;
     if (count > kMaxShakes) {
         engine::log("shake count %d cut to %d", count, kMaxShakes);
         count = kMaxShakes;

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "Action.h"
+#include "DialogueLineParse.h"
 #include "Director.h"
 #include "GameControl.h"
 #include "GameData.h"
@@ -26,24 +27,13 @@ std::unique_ptr<GameDialogue> g_dialogue;
 
 constexpr size_t kLineBytes = 511;
 constexpr size_t kNameBytes = 63;        // "Scene", "Role", "Music", "Sound", place tips
-constexpr size_t kHeaderBytes = 31;      // pictures, music, sound, font
-constexpr size_t kLongHeaderBytes = 63;  // stat and action specs
-constexpr size_t kValueBytes = 31;       // bracketed items
+constexpr size_t kHeaderBytes = 31;      // the font spec
 constexpr float kLineWidth = 440;        // design points
 constexpr int kUnmeasuredChars = 23;     // the touch layout trusts shorter runs
 constexpr int kFrameTag = 1, kTextTag = 2, kCursorTag = 3, kBoxZ = 10;
 
-// A bracketed item cut to the value size; a marker written once counts as absent, and is logged.
-bool TakeBracketed(std::string& rest, const char* marker, std::string& value) {
-    if (TakeBlock(rest, marker, value, kValueBytes)) return true;
-    if (rest.find(marker) != std::string::npos) engine::log("标识符不成对 %s: %s", marker, rest.c_str());
-    return false;
-}
-
 // Width of the widest line: a label laid out in a box reports the box as its size.
 float TextWidth(engine::Label* label) { return label->widestLine(); }
-
-uint8_t ColourPart(const std::string& s) { return uint8_t(std::clamp(std::atoi(s.c_str()), 0, 255)); }
 
 }  // namespace
 
@@ -132,64 +122,69 @@ void GameDialogue::FlushData() {
     choicePending = false;
     eventId = gotoLine = jumpTarget = choiceId = -1;
     const std::string line = text;
-    const bool prepared = line.find("?|") != std::string::npos;
+    const DialogueLine parsed = ParseDialogueLine(line);
+    const bool prepared = parsed.prepared;
     GamePic* pic = GamePic::Share();
     GameMusic* music = GameMusic::Share();
-    std::string arg;
 
-    if (TakeHeader(text, "PT|", arg, kNameBytes)) pic->PlaceTip(arg.c_str());
-    if (TakeHeader(text, "#|", arg, kHeaderBytes)) prepared ? pic->PreChangeBG(arg.c_str()) : pic->ChangeBG(arg.c_str());
-    if (TakeHeader(text, "@|", arg, kHeaderBytes))
-        prepared ? pic->PreChangeRole(arg.c_str()) : pic->ChangeRole(arg.c_str());
-    if (TakeHeader(text, "$|", arg, kHeaderBytes))
-        prepared ? music->PreplayMusic(arg.c_str()) : music->PlayMusic(arg.c_str());
-    if (TakeHeader(text, "%|", arg, kHeaderBytes))
-        prepared ? music->PreplaySound(arg.c_str()) : music->PlaySound(arg.c_str());
-    CheckFont();
+    if (parsed.placeTip.present) pic->PlaceTip(parsed.placeTip.value.c_str());
+    if (const auto& bg = parsed.background; bg.present)
+        prepared ? pic->PreChangeBG(bg.value.c_str()) : pic->ChangeBG(bg.value.c_str());
+    if (const auto& roles = parsed.roles; roles.present)
+        prepared ? pic->PreChangeRole(roles.value.c_str()) : pic->ChangeRole(roles.value.c_str());
+    if (const auto& m = parsed.music; m.present)
+        prepared ? music->PreplayMusic(m.value.c_str()) : music->PlayMusic(m.value.c_str());
+    if (const auto& s = parsed.sound; s.present)
+        prepared ? music->PreplaySound(s.value.c_str()) : music->PlaySound(s.value.c_str());
+    if (parsed.font.present) ApplyFont(parsed.font.value);
 
     // A stat or action spec with nothing before its marker is a script fault: the line is
     // logged and the marker stays.
-    size_t at = text.find(">|");
-    if (at == 0) engine::log("%s", line.c_str());
-    else if (TakeHeader(text, ">|", arg, kLongHeaderBytes)) GameProperty::Share()->ChangeProperty(arg.c_str());
-    at = text.find("?|");
-    if (at == 0) {
+    if (parsed.statFirst) engine::log("%s", line.c_str());
+    else if (parsed.stat.present) GameProperty::Share()->ChangeProperty(parsed.stat.value.c_str());
+    // The stage may hand the box back at once, and the cursor then goes by the text.
+    text = parsed.afterHeaders;
+    if (parsed.actionFirst) {
         engine::log("%s", line.c_str());
-    } else if (TakeHeader(text, "?|", arg, kLongHeaderBytes)) {
-        pic->PlayAction(arg.c_str());
+    } else if (parsed.action.present) {
+        pic->PlayAction(parsed.action.value.c_str());
         if (pic->busy) IsVisible(false);
     }
 
-    std::string value;
-    if (TakeBracketed(text, "+|", value)) eventId = std::atoi(value.c_str());
-    if (TakeBracketed(text, "^|", value)) gotoLine = std::atoi(value.c_str());
-    if (TakeBracketed(text, "*|", value)) jumpTarget = std::atoi(value.c_str());
-    if (TakeBracketed(text, "!|", value)) {
-        choiceId = std::atoi(value.c_str());
+    // A marker written once counts as absent, and is logged.
+    auto bracketed = [](const DialogueBracketedItem& item) {
+        if (!item.fault.empty()) engine::log("%s", item.fault.c_str());
+        return item.present;
+    };
+    if (bracketed(parsed.event)) eventId = std::atoi(parsed.event.value.c_str());
+    if (bracketed(parsed.gotoLine)) gotoLine = std::atoi(parsed.gotoLine.value.c_str());
+    if (bracketed(parsed.jump)) jumpTarget = std::atoi(parsed.jump.value.c_str());
+    if (bracketed(parsed.choice)) {
+        choiceId = std::atoi(parsed.choice.value.c_str());
         choicePending = true;
     }
-    if (TakeBracketed(text, "T|", value)) TimeChange(value.c_str());
-    if (TakeBracketed(text, "'|", value) && nameLabel) nameLabel->setString(value);
+    if (bracketed(parsed.date)) TimeChange(parsed.date.value.c_str());
+    if (bracketed(parsed.speaker) && nameLabel) nameLabel->setString(parsed.speaker.value);
 
-    ReplaceWrittenBreaks(text);
+    text = parsed.text;
 }
 
 void GameDialogue::CheckFont() {
     std::string spec;
-    if (!TakeHeader(text, "~|", spec, kHeaderBytes) || !scene) return;
-    GameData* data = GameData::SharedGameData();
+    if (TakeHeader(text, "~|", spec, kHeaderBytes)) ApplyFont(spec);
+}
 
-    std::string key = std::to_string(data->fontSize);
-    size_t s = spec.find("S_");
-    if (s != std::string::npos) {
-        size_t end = spec.find('_', s + 2);
-        key = std::to_string(std::atoi(spec.substr(s + 2, end == std::string::npos ? end : end - s - 2).c_str()));
-    }
+void GameDialogue::ApplyFont(const std::string& spec) {
+    if (!scene) return;
+    GameData* data = GameData::SharedGameData();
+    const DialogueFont font = ParseDialogueFont(spec);
+
+    std::string key = font.sizeWritten ? std::to_string(font.size) : std::to_string(data->fontSize);
     engine::Label* chosen = nullptr;
     auto found = labelsBySize.find(key);
     if (found != labelsBySize.end()) {
         chosen = found->second;
-    } else if (s != std::string::npos) {
+    } else if (font.sizeWritten) {
         engine::Size win = engine::Director::get().winSize();
         Ptr<engine::Label> label = engine::Label::create("", data->fontName, float(std::atoi(key.c_str())),
                                                          engine::Size{win.width - 40, win.height * 0.5f},
@@ -208,23 +203,7 @@ void GameDialogue::CheckFont() {
     }
     textLabel = chosen;
     textLabel->setVisible(true);
-
-    engine::Color3B colour{255, 255, 255};
-    size_t c = spec.find("C_");
-    if (c != std::string::npos) {
-        size_t open = spec.find('(', c);
-        size_t close = open == std::string::npos ? open : spec.find(')', open);
-        if (close != std::string::npos) {
-            std::string inside = spec.substr(open + 1, close - open - 1);
-            size_t first = inside.find('_'), last = inside.rfind('_');
-            if (first != std::string::npos && last != first) {
-                colour.r = ColourPart(inside.substr(0, first));
-                colour.g = ColourPart(inside.substr(first + 1, last - first - 1));
-                colour.b = ColourPart(inside.substr(last + 1));
-            }
-        }
-    }
-    textLabel->setColor(colour);
+    textLabel->setColor(engine::Color3B{font.r, font.g, font.b});
 }
 
 // --- typing ---

@@ -28,6 +28,8 @@ public:
     void ForgetScene(GameScene* gone);
     void FlushData();
     void CheckFont();
+    // A "~|" spec: the label of its size (made on first use) in its colour becomes the text's.
+    void ApplyFont(const std::string& spec);
     void CountContent();
     void ShowCursor();
 

@@ -129,6 +129,17 @@ TEST(LintOutput, CompilerFormGameTextsSummaryAndExitStatus) {
     EXPECT_EQ(Lint("/nonexistent-lint-folder").status, 1);
 }
 
+// The chapters are checked by several workers whose reports are merged: the same report.
+TEST(LintOutput, TheReportDoesNotDependOnTheThreads) {
+    const Outcome one = Lint("--threads 1 " + kFixture);
+    EXPECT_EQ(one.status, 1);
+    for (const char* threads : {"2", "4", "7"}) {
+        const Outcome many = Lint(std::string("--threads ") + threads + " " + kFixture);
+        EXPECT_EQ(many.status, one.status) << threads;
+        EXPECT_EQ(many.out, one.out) << threads;
+    }
+}
+
 TEST(LintFolders, AnEarlierFolderWins) {
     Folder front("front"), back("back");
     back.Script("Chapter1.xml", {{"Text1", "Gone#|没有背景"}});
@@ -153,6 +164,9 @@ TEST(LintGrammar, LinesAsTheGameReadsThem) {
         {"ID_0_19_5>|文字", ""},
         {"M_2[A/|B]-T_4-C_t1?|文字", ""},
         {"M_2[A B]-T_4-C_t1?|文字", "action"},     // a cross-fade without "/|"
+        {"M_2[A,,Gone/|B]-T_4-C_t1?|文字", ""},    // an empty name ends the list: Gone is never shown
+        {"A,,Gone@|文字", ""},
+        {"Gone,A@|文字", "missing-picture"},
         {"M_2[A-T_3-C_t1?|文字", "action"},        // "[" without "]"
         {"M_4-T_5-C_t0.1_r8?|文字", "action"},     // a shake without its count
         {"M_4-T_5-C_t0.1_r8_t3?|文字", ""},
@@ -160,6 +174,8 @@ TEST(LintGrammar, LinesAsTheGameReadsThem) {
         {"T|150229T|文字", "date"},
         {"~|S_24_C_(255_0_0)文字", ""},
         {"C_(255_0)~|文字", "font"},
+        {"S_20~|文字", ""},                        // the size may end the spec
+        {"S_0_~|文字", "font"},
         {"'|甲'|^|1^|文字", ""},
         {"'|甲文字", "unpaired-marker"},
         {"'|甲'|文字'|", "marker-count"},          // the speaker would be "甲'|文字"
@@ -168,6 +184,7 @@ TEST(LintGrammar, LinesAsTheGameReadsThem) {
         Folder folder("grammar");
         folder.Write("SceneA.png", "");
         folder.Write("SceneB.png", "");
+        folder.Write("RoleA.png", "");
         folder.Write("Sound1.ogg", "");
         folder.Script("Chapter1.xml", {{"Text1", c.line}, {"Text2", "*|-2*|"}});
         const Outcome run = Lint("--json " + folder.path());

@@ -3,6 +3,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "Content.h"
@@ -14,6 +15,8 @@ class Reporter {
 public:
     void Add(const std::string& file, int line, bool error, const std::string& kind, const std::string& text);
     std::vector<Fault> Take();
+    // Adds another reporter's faults in the order it found them.
+    void Merge(const Reporter& other);
 
 private:
     std::set<std::tuple<std::string, int, std::string, std::string>> seen_;
@@ -47,6 +50,7 @@ struct Context {
     const Content& content;
     Reporter& reporter;
     Tables tables;
+    unsigned threads = 1;  // for the checks that share out their files
 };
 
 // --- the grammars (GrammarChecks.cpp) ---
@@ -67,6 +71,8 @@ void CheckJump(int code, const Context& cx, const Site& site, const char* what);
 void CheckEventList(const std::string& list, const Context& cx, const Site& site, bool groups);
 // A value that the game cuts to `max` bytes.
 bool CheckCut(const std::string& value, size_t max, const char* what, const Site& site);
+// A value written with `written` bytes of which the game keeps `kept`.
+bool CheckCutBytes(size_t written, size_t kept, const char* what, const Site& site);
 // The items of a window page: "%|" sound, "'|" speaker, the page's length.
 void CheckPage(const std::string& page, size_t maxBytes, const Context& cx, const Site& site);
 

@@ -1,9 +1,13 @@
 // The checks of each script and data file, and the references between them.
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "Checks.h"
+#include "DialogueLineParse.h"
 #include "GameControl.h"
 #include "ScriptText.h"
 
@@ -12,7 +16,7 @@ namespace lint {
 namespace {
 
 constexpr size_t kLineBytes = 511;
-constexpr size_t kHeaderBytes = 31, kLongHeaderBytes = 63, kNameBytes = 63, kValueBytes = 31;
+constexpr size_t kNameBytes = 63;
 constexpr size_t kMessageBytes = 767, kPhoneBytes = 2047, kPieceBytes = 255;
 
 Site At(Context& cx, const ScriptFile& f, const std::string& key) {
@@ -51,70 +55,59 @@ std::vector<std::string> Pieces(std::string rest, const char* sep, size_t maxByt
     return pieces;
 }
 
-// A bracketed item as the game takes it; a marker written once is a fault.
-bool Bracketed(std::string& rest, const char* marker, std::string& value, const Site& site) {
-    std::string whole;
-    if (TakeBlock(rest, marker, whole)) {
-        CheckCut(whole, kValueBytes, (std::string("the ") + marker + " value").c_str(), site);
-        value = CutText(whole, kValueBytes);
-        if (whole.find(marker) != std::string::npos)
-            site.Warn("marker-count", std::string(marker) + " is written more than twice: the value runs from the first to the last");
-        return true;
-    }
-    if (rest.find(marker) != std::string::npos)
-        site.Error("unpaired-marker", std::string("标识符不成对 ") + marker);
-    return false;
+bool Header(const DialogueHeaderItem& item, const char* marker, const Site& site) {
+    if (item.present) CheckCutBytes(item.writtenBytes, item.value.size(), (std::string("the ") + marker + " item").c_str(), site);
+    return item.present;
 }
 
-bool Header(std::string& rest, const char* marker, size_t max, std::string& arg, const Site& site) {
-    std::string whole;
-    if (!TakeHeader(rest, marker, whole, std::string::npos)) return false;
-    CheckCut(whole, max, (std::string("the ") + marker + " item").c_str(), site);
-    arg = CutText(whole, max);
+// A marker written once is a fault (the game logs it and shows the marker).
+bool Bracketed(const DialogueBracketedItem& item, const char* marker, const Site& site) {
+    if (!item.fault.empty()) site.Error("unpaired-marker", std::string("标识符不成对 ") + marker);
+    if (!item.present) return false;
+    CheckCutBytes(item.writtenBytes, item.value.size(), (std::string("the ") + marker + " value").c_str(), site);
+    if (item.writtenMoreThanTwice)
+        site.Warn("marker-count", std::string(marker) + " is written more than twice: the value runs from the first to the last");
     return true;
 }
 
 void CheckLine(Context& cx, int chapter, size_t lineCount, const std::string& line, const Site& site) {
-    std::string text = line, arg;
-    if (Header(text, "PT|", kNameBytes, arg, site) && !cx.content.HasPicture("PlaceTip" + arg + ".png"))
-        site.Error("missing-picture", "place tip \"PlaceTip" + arg + ".png\" is not in the resources");
-    if (Header(text, "#|", kHeaderBytes, arg, site)) CheckBackground(arg, cx, site);
-    if (Header(text, "@|", kHeaderBytes, arg, site)) CheckRoles(arg, cx, site);
-    if (Header(text, "$|", kHeaderBytes, arg, site)) CheckMusic(arg, cx, site);
-    if (Header(text, "%|", kHeaderBytes, arg, site)) CheckSound(arg, cx, site);
-    if (Header(text, "~|", kHeaderBytes, arg, site)) CheckFontSpec(arg, site);
-    if (text.find(">|") == 0)
+    const DialogueLine d = ParseDialogueLine(line);
+    if (Header(d.placeTip, "PT|", site) && !cx.content.HasPicture("PlaceTip" + d.placeTip.value + ".png"))
+        site.Error("missing-picture", "place tip \"PlaceTip" + d.placeTip.value + ".png\" is not in the resources");
+    if (Header(d.background, "#|", site)) CheckBackground(d.background.value, cx, site);
+    if (Header(d.roles, "@|", site)) CheckRoles(d.roles.value, cx, site);
+    if (Header(d.music, "$|", site)) CheckMusic(d.music.value, cx, site);
+    if (Header(d.sound, "%|", site)) CheckSound(d.sound.value, cx, site);
+    if (Header(d.font, "~|", site)) CheckFontSpec(d.font.value, site);
+    if (d.statFirst)
         site.Error("marker-first", "\">|\" with no stat spec before it: the game logs the line and shows the marker");
-    else if (Header(text, ">|", kLongHeaderBytes, arg, site))
-        CheckStatSpec(arg, site);
-    if (text.find("?|") == 0)
+    else if (Header(d.stat, ">|", site))
+        CheckStatSpec(d.stat.value, site);
+    if (d.actionFirst)
         site.Error("marker-first", "\"?|\" with no stage action before it: the game logs the line and shows the marker");
-    else if (Header(text, "?|", kLongHeaderBytes, arg, site))
-        CheckActionSpec(arg, cx, site);
+    else if (Header(d.action, "?|", site))
+        CheckActionSpec(d.action.value, cx, site);
 
-    std::string value;
-    if (Bracketed(text, "+|", value, site)) {
-        const int n = std::atoi(value.c_str());
+    if (Bracketed(d.event, "+|", site)) {
+        const int n = std::atoi(d.event.value.c_str());
         CheckEventNumber(n, cx, site, "event");
         cx.tables.eventChapters[n].insert(chapter);
     }
-    if (Bracketed(text, "^|", value, site)) {
-        const int n = std::atoi(value.c_str());
+    if (Bracketed(d.gotoLine, "^|", site)) {
+        const int n = std::atoi(d.gotoLine.value.c_str());
         if (n < 1 || size_t(n) > lineCount)
             site.Error("missing-line", "goto line " + std::to_string(n) + ": the chapter has " +
                                            std::to_string(lineCount) + " lines (it starts again)");
     }
-    if (Bracketed(text, "*|", value, site)) {
-        CheckJump(std::atoi(value.c_str()), cx, site, "jump");
-    }
-    if (Bracketed(text, "!|", value, site)) {
-        const int n = std::atoi(value.c_str());
+    if (Bracketed(d.jump, "*|", site)) CheckJump(std::atoi(d.jump.value.c_str()), cx, site, "jump");
+    if (Bracketed(d.choice, "!|", site)) {
+        const int n = std::atoi(d.choice.value.c_str());
         if (n < 1 || size_t(n) > cx.tables.choices)
             site.Error("missing-choice", "choice " + std::to_string(n) + " is not in Select.xml: the story stops here");
         cx.tables.choiceChapters[n].insert(chapter);
     }
-    if (Bracketed(text, "T|", value, site)) CheckCalendarDate(value, site);
-    Bracketed(text, "'|", value, site);
+    if (Bracketed(d.date, "T|", site)) CheckCalendarDate(d.date.value, site);
+    Bracketed(d.speaker, "'|", site);
 }
 
 }  // namespace
@@ -134,31 +127,64 @@ void GatherTables(Context& cx) {
     if (const ScriptFile* f = cx.content.Script("Vote.xml")) t.votes = f->Numbered("Vote").size();
 }
 
+namespace {
+
+void CheckChapter(Context& cx, int chapter, const ScriptFile& f) {
+    const std::string& name = f.name;
+    const std::vector<std::string_view> lines = f.Numbered("Text");
+    if (lines.empty()) {
+        cx.reporter.Add(name, f.LineOf("Text1"), true, "no-lines", "剧本不存在: the chapter has no Text1");
+        return;
+    }
+    for (const char* key : {"Scene", "Role", "Music", "Sound"}) {
+        auto v = f.Find(key);
+        if (!v) continue;
+        const std::string value(*v);
+        CheckCut(value, kNameBytes, key, At(cx, f, key));
+        if (std::strcmp(key, "Scene") == 0) CheckBackground(CutText(value, kNameBytes), cx, At(cx, f, key));
+        if (std::strcmp(key, "Role") == 0) CheckRoles(CutText(value, kNameBytes), cx, At(cx, f, key));
+    }
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string key = "Text" + std::to_string(i + 1);
+        const Site site = At(cx, f, key);
+        const std::string whole(lines[i]);
+        CheckCut(whole, kLineBytes, "the line", site);
+        CheckLine(cx, chapter, lines.size(), CutText(whole, kLineBytes), site);
+    }
+    CheckGap(cx, f, "Text", 1, lines.size());
+}
+
+}  // namespace
+
 void CheckChapters(Context& cx) {
+    std::vector<std::pair<int, const ScriptFile*>> chapters;
     for (const auto& [name, f] : cx.content.Scripts()) {
         const int chapter = FileNumber(name, "Chapter");
-        if (chapter < 0 || !f.doc) continue;
-        const std::vector<std::string_view> lines = f.Numbered("Text");
-        if (lines.empty()) {
-            cx.reporter.Add(name, f.LineOf("Text1"), true, "no-lines", "剧本不存在: the chapter has no Text1");
-            continue;
-        }
-        for (const char* key : {"Scene", "Role", "Music", "Sound"}) {
-            auto v = f.Find(key);
-            if (!v) continue;
-            const std::string value(*v);
-            CheckCut(value, kNameBytes, key, At(cx, f, key));
-            if (std::strcmp(key, "Scene") == 0) CheckBackground(CutText(value, kNameBytes), cx, At(cx, f, key));
-            if (std::strcmp(key, "Role") == 0) CheckRoles(CutText(value, kNameBytes), cx, At(cx, f, key));
-        }
-        for (size_t i = 0; i < lines.size(); ++i) {
-            const std::string key = "Text" + std::to_string(i + 1);
-            const Site site = At(cx, f, key);
-            const std::string whole(lines[i]);
-            CheckCut(whole, kLineBytes, "the line", site);
-            CheckLine(cx, chapter, lines.size(), CutText(whole, kLineBytes), site);
-        }
-        CheckGap(cx, f, "Text", 1, lines.size());
+        if (chapter >= 0 && f.doc) chapters.emplace_back(chapter, &f);
+    }
+    // The chapters are most of the lines. Each worker reports into its own reporter and notes
+    // into its own tables; a file is read by one worker only.
+    const unsigned threads = std::clamp<unsigned>(cx.threads, 1u, unsigned(std::max<size_t>(1, chapters.size())));
+    struct Worker {
+        Reporter reporter;
+        Tables tables;
+    };
+    std::vector<Worker> workers(threads);
+    std::atomic<size_t> next{0};
+    auto work = [&](Worker& w) {
+        Context local{cx.content, w.reporter, cx.tables, 1};
+        for (size_t i; (i = next.fetch_add(1)) < chapters.size();)
+            CheckChapter(local, chapters[i].first, *chapters[i].second);
+        w.tables = std::move(local.tables);
+    };
+    std::vector<std::thread> pool;
+    for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work, std::ref(workers[t]));
+    work(workers[0]);
+    for (std::thread& t : pool) t.join();
+    for (Worker& w : workers) {
+        cx.reporter.Merge(w.reporter);
+        for (const auto& [n, from] : w.tables.eventChapters) cx.tables.eventChapters[n].insert(from.begin(), from.end());
+        for (const auto& [n, from] : w.tables.choiceChapters) cx.tables.choiceChapters[n].insert(from.begin(), from.end());
     }
 }
 

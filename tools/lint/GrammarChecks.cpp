@@ -1,10 +1,15 @@
-// Each grammar is walked the way the game walks it (the same cuts, separators and markers, with
-// the game's own helpers), so lint finds what the game would log or quietly skip.
+// The checks of each grammar. Dialogue lines, stage actions, font specs and conditions are taken
+// apart by the game's own parsers; the smaller grammars are walked the way the game walks them
+// (the same cuts, separators and markers, with the game's own helpers), so lint finds what the
+// game would log or quietly skip.
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "Checks.h"
+#include "ConditionParse.h"
+#include "DialogueLineParse.h"
+#include "StageActionParse.h"
 #include "GameDialogue.h"
 #include "ScriptText.h"
 
@@ -14,9 +19,7 @@ namespace {
 
 constexpr size_t kConditionBytes = 127;
 constexpr size_t kStatItemBytes = 31;
-constexpr size_t kTargetBytes = 31, kTypeBytes = 31, kParameterBytes = 63;
 constexpr size_t kRoleItemBytes = 31;
-constexpr size_t kCrossFadeItemBytes = 127;
 constexpr size_t kSoundItemBytes = 31;
 constexpr size_t kSectionBytes = 63;
 constexpr size_t kNameBytes = 31;
@@ -40,8 +43,6 @@ bool SplitFields(std::string item, int& a, int& b, std::string& value) {
     value = item;
     return ok;
 }
-
-std::string BaseName(const std::string& name) { return name.substr(0, name.find('(')); }
 
 // "(x_y)" after a picture name.
 void CheckPosition(const std::string& name, const Site& site) {
@@ -68,51 +69,47 @@ std::string SoundFile(const std::string& spec, const char* prefix) {
 
 }  // namespace
 
-bool CheckCut(const std::string& value, size_t max, const char* what, const Site& site) {
-    if (value.size() <= max) return false;
-    site.Warn("too-long", std::string(what) + " is " + std::to_string(value.size()) + " bytes; only " +
-                              std::to_string(max) + " are kept");
+bool CheckCutBytes(size_t written, size_t kept, const char* what, const Site& site) {
+    if (written <= kept) return false;
+    site.Warn("too-long", std::string(what) + " is " + std::to_string(written) + " bytes; only " +
+                              std::to_string(kept) + " are kept");
     return true;
 }
 
+bool CheckCut(const std::string& value, size_t max, const char* what, const Site& site) {
+    return CheckCutBytes(value.size(), max, what, site);
+}
+
 void CheckCondition(const std::string& text, const Site& site) {
-    std::string rest = text;
-    while (!rest.empty() && rest.compare(0, 2, "||") != 0) {
-        std::string whole = CutPiece(rest, "||");
-        CheckCut(whole, kConditionBytes, "a condition's alternative", site);
-        std::string alt = CutText(whole, kConditionBytes);
-        while (!alt.empty() && alt[0] != ',') {
-            std::string term = CutPiece(alt, ",");
-            int category = 0, index = 0;
-            std::string valueText;
-            if (!SplitFields(term, category, index, valueText)) {
-                site.Error("condition", std::string(kFieldFault) + ": term \"" + term +
+    const ConditionSplit split = SplitCondition(text);
+    for (const ConditionAlternative& alt : split.alternatives) {
+        CheckCutBytes(alt.writtenBytes, kConditionBytes, "a condition's alternative", site);
+        for (const std::string& written : alt.terms) {
+            const ConditionTerm term = ParseConditionTerm(written);
+            if (!term.complete) {
+                site.Error("condition", std::string(kFieldFault) + ": term \"" + written +
                                             "\" is not label_category_index_value");
                 continue;
             }
             char* end = nullptr;
-            const std::string v = CutText(valueText, 31);
-            std::strtod(v.c_str(), &end);
-            if (v.empty() || end == v.c_str())
-                site.Warn("condition", "term \"" + term + "\" has no number as its value (reads as 0)");
-            bool valid;
-            if (category == 0) valid = index >= 0 && index <= 19;
-            else if (category == 18) {
-                valid = index >= 0 && index <= 2;
-                const int t = std::atoi(v.c_str());
+            std::strtod(term.valueText.c_str(), &end);
+            if (term.valueText.empty() || end == term.valueText.c_str())
+                site.Warn("condition", "term \"" + written + "\" has no number as its value (reads as 0)");
+            if (!ConditionTermNamesValue(term)) {
+                site.Error("condition", "term \"" + written + "\" names nothing: it never holds");
+            } else if (term.category == 18) {
+                const int t = std::atoi(term.valueText.c_str());
                 const int y = t / 10000, m = (t / 100) % 100, d = t % 100;
                 GameDialogue calendar;
-                if (valid && !calendar.ToDate(y != 0 ? y : 16, m, d))
-                    site.Error("condition", "term \"" + term + "\" compares with a date that does not exist");
-            } else if (category >= 1 && category <= 19) valid = index >= 0 && index <= 19;
-            else if (category == 101 || category == 201) valid = index >= 0 && index < 40;
-            else valid = category >= 102;
-            if (!valid) site.Error("condition", "term \"" + term + "\" names nothing: it never holds");
+                if (!calendar.ToDate(y != 0 ? y : 16, m, d))
+                    site.Error("condition", "term \"" + written + "\" compares with a date that does not exist");
+            }
         }
-        if (!alt.empty()) site.Warn("condition", "an empty term ends the alternative: \"" + alt + "\" is never read");
+        if (!alt.unread.empty())
+            site.Warn("condition", "an empty term ends the alternative: \"" + alt.unread + "\" is never read");
     }
-    if (!rest.empty() && rest != "||")
-        site.Warn("condition", "an empty alternative ends the condition: \"" + rest + "\" is never read");
+    if (!split.unread.empty() && split.unread != "||")
+        site.Warn("condition", "an empty alternative ends the condition: \"" + split.unread + "\" is never read");
 }
 
 void CheckStatSpec(const std::string& spec, const Site& site) {
@@ -144,95 +141,61 @@ void CheckStatSpec(const std::string& spec, const Site& site) {
 void CheckBackground(const std::string& name, const Context& cx, const Site& site) {
     if (name.empty()) return;
     CheckPosition(name, site);
-    NeedPicture("Scene" + BaseName(name) + ".png", cx, site);
+    NeedPicture("Scene" + StageBaseName(name) + ".png", cx, site);
 }
 
 void CheckRoles(const std::string& names, const Context& cx, const Site& site) {
-    size_t start = 0;
-    while (start <= names.size() && !names.empty()) {
-        size_t comma = names.find(',', start);
-        std::string item = names.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-        CheckCut(item, kRoleItemBytes, "a character's name", site);
-        item = CutText(item, kRoleItemBytes);
-        if (!item.empty()) {
-            CheckPosition(item, site);
-            NeedPicture("Role" + BaseName(item) + ".png", cx, site);
-        }
-        if (comma == std::string::npos) break;
-        start = comma + 1;
+    // Cut to the field, as the stage reads them; an item too long to keep whole is named.
+    for (const std::string& whole : SplitStageNames(names, std::string::npos)) {
+        CheckCut(whole, kRoleItemBytes, "a character's name", site);
+        const std::string item = CutText(whole, kRoleItemBytes);
+        CheckPosition(item, site);
+        NeedPicture("Role" + StageBaseName(item) + ".png", cx, site);
     }
 }
 
 void CheckActionSpec(const std::string& spec, const Context& cx, const Site& site) {
-    std::string rest = spec;
-    while (!rest.empty()) {
-        size_t m = rest.find("M_");
-        size_t mEnd = m == std::string::npos ? m : rest.find('-', m);
-        size_t t = mEnd == std::string::npos ? mEnd : rest.find("T_", mEnd + 1);
-        size_t tEnd = t == std::string::npos ? t : rest.find('-', t);
-        size_t c = tEnd == std::string::npos ? tEnd : rest.find("C_", tEnd + 1);
-        if (c == std::string::npos) {
-            site.Error("action", "stage action \"" + rest + "\" is not M_target-T_type-C_parameters: it is skipped");
-            return;
-        }
-        std::string target = CutText(rest.substr(m + 2, mEnd - m - 2), kTargetBytes);
-        std::string type = CutText(rest.substr(t + 2, tEnd - t - 2), kTypeBytes);
-        size_t cEnd = rest.find(',', c);
-        std::string parameters =
-            CutText(rest.substr(c + 2, cEnd == std::string::npos ? std::string::npos : cEnd - c - 2), kParameterBytes);
-        rest.erase(0, cEnd == std::string::npos ? rest.size() : cEnd + 1);
-
-        const int kind = std::atoi(target.c_str());
-        size_t open = target.find('['), close = target.find(']');
-        if ((open == std::string::npos) != (close == std::string::npos) || (open != std::string::npos && close < open)) {
-            site.Error("action", "找不到ID标识符: target \"" + target + "\"");
+    const StageActionList list = ParseStageActions(spec);
+    for (const StageAction& action : list.actions) {
+        const StageTarget target = ParseStageTarget(action.target);
+        if (!target.bracketsPaired) {
+            site.Error("action", "找不到ID标识符: target \"" + action.target + "\"");
             continue;
         }
-        std::string names = open == std::string::npos ? std::string() : target.substr(open + 1, close - open - 1);
-        const int ty = std::atoi(type.c_str());
+        const int kind = target.kind;
+        const int ty = std::atoi(action.type.c_str());
         if (ty < 1 || ty > 6) {
-            site.Error("action", "stage action type \"" + type + "\" is not 1..6: it does nothing");
+            site.Error("action", "stage action type \"" + action.type + "\" is not 1..6: it does nothing");
             continue;
         }
         const bool pictureKind = kind == 2 || kind == 3;
         if ((ty >= 2 && ty <= 4 && !pictureKind) || (ty == 1 && !pictureKind && kind != 4)) {
-            site.Error("action", "stage action target " + std::to_string(kind) + " cannot take type " + type);
+            site.Error("action", "stage action target " + std::to_string(kind) + " cannot take type " + action.type);
             continue;
         }
         const char* prefix = kind == 2 ? "Scene" : "Role";
-        auto needNames = [&](const std::string& list, size_t max) {
-            size_t start = 0;
-            while (true) {
-                size_t comma = list.find(',', start);
-                std::string item = CutText(list.substr(start, comma == std::string::npos ? std::string::npos : comma - start), max);
-                if (!item.empty()) NeedPicture(prefix + BaseName(item) + ".png", cx, site);
-                if (comma == std::string::npos) break;
-                start = comma + 1;
-            }
+        auto need = [&](const std::string& name) {
+            if (!name.empty()) NeedPicture(prefix + StageBaseName(name) + ".png", cx, site);
         };
         if (ty == 4) {
-            size_t sep = names.find("/|");
-            if (sep == std::string::npos) {
-                site.Error("action", "找不到切换标识符: cross-fade \"" + names + "\" has no \"/|\"");
+            const StageCrossFade fade = ParseStageCrossFade(target.names);
+            if (!fade.ok) {
+                site.Error("action", "找不到切换标识符: cross-fade \"" + target.names + "\" has no \"/|\"");
                 continue;
             }
-            needNames(names.substr(0, sep), kCrossFadeItemBytes);
-            needNames(names.substr(sep + 2), kCrossFadeItemBytes);
-        } else if ((ty == 2 || ty == 3 || ty == 1) && pictureKind) {
-            if (names.empty()) site.Error("action", "stage action \"" + target + "\" names no picture");
-            else NeedPicture(prefix + BaseName(names) + ".png", cx, site);
+            for (const std::string& name : fade.oldNames) need(name);
+            for (const std::string& name : fade.newNames) need(name);
+        } else if (ty <= 3 && pictureKind) {
+            if (target.names.empty()) site.Error("action", "stage action \"" + action.target + "\" names no picture");
+            else need(target.names);
         }
-        if (ty == 1 && (parameters.find("_s") == std::string::npos || parameters.find("_x") == std::string::npos ||
-                        parameters.find("_y") == std::string::npos))
-            site.Error("action", "move \"" + parameters + "\" needs _s, _x and _y: it does nothing");
-        if (ty == 5) {
-            size_t tt = parameters.find('t'), r = parameters.find("_r");
-            size_t n = r == std::string::npos ? r : parameters.find("_t", r);
-            if (tt == std::string::npos || r == std::string::npos || n == std::string::npos || tt > r ||
-                std::atoi(parameters.c_str() + n + 2) < 1)
-                site.Error("action", "shake \"" + parameters + "\" is not t<seconds>_r<distance>_t<count>: it does nothing");
-        }
+        if (ty == 1 && !ParseStageMove(action.parameters).ok)
+            site.Error("action", "move \"" + action.parameters + "\" needs _s, _x and _y: it does nothing");
+        if (ty == 5 && !ParseStageShake(action.parameters).ok)
+            site.Error("action", "shake \"" + action.parameters + "\" is not t<seconds>_r<distance>_t<count>: it does nothing");
     }
+    if (!list.broken.empty())
+        site.Error("action", "stage action \"" + list.broken + "\" is not M_target-T_type-C_parameters: it is skipped");
 }
 
 void CheckMusic(const std::string& spec, const Context& cx, const Site& site) {
@@ -262,22 +225,10 @@ void CheckSound(const std::string& spec, const Context& cx, const Site& site) {
 }
 
 void CheckFontSpec(const std::string& spec, const Site& site) {
-    size_t s = spec.find("S_");
-    if (s != std::string::npos) {
-        size_t end = spec.find('_', s + 2);
-        const std::string size = spec.substr(s + 2, end == std::string::npos ? end : end - s - 2);
-        if (end == std::string::npos || std::atoi(size.c_str()) <= 0)
-            site.Error("font", "font size in \"" + spec + "\" is not S_<size>_");
-    }
-    size_t c = spec.find("C_");
-    if (c != std::string::npos) {
-        size_t open = spec.find('(', c);
-        size_t close = open == std::string::npos ? open : spec.find(')', open);
-        std::string inside = close == std::string::npos ? std::string() : spec.substr(open + 1, close - open - 1);
-        size_t first = inside.find('_'), last = inside.rfind('_');
-        if (close == std::string::npos || first == std::string::npos || last == first)
-            site.Error("font", "colour in \"" + spec + "\" is not C_(r_g_b): the text shows white");
-    }
+    const DialogueFont font = ParseDialogueFont(spec);
+    if (font.sizeWritten && font.size <= 0) site.Error("font", "font size in \"" + spec + "\" is not S_<size>_");
+    if (font.colourWritten && !font.colourRead)
+        site.Error("font", "colour in \"" + spec + "\" is not C_(r_g_b): the text shows white");
 }
 
 void CheckCalendarDate(const std::string& value, const Site& site) {

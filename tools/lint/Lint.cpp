@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "Checks.h"
 #include "Log.h"
@@ -13,6 +14,10 @@ namespace lint {
 void Reporter::Add(const std::string& file, int line, bool error, const std::string& kind, const std::string& text) {
     if (!seen_.emplace(file, line, kind, text).second) return;
     faults_.push_back(Fault{file, line, error, kind, text});
+}
+
+void Reporter::Merge(const Reporter& other) {
+    for (const Fault& f : other.faults_) Add(f.file, f.line, f.error, f.kind, f.text);
 }
 
 std::vector<Fault> Reporter::Take() {
@@ -33,10 +38,12 @@ size_t Result::warnings() const { return faults.size() - errors(); }
 Result Run(const Options& options) {
     // The game's reader logs what it refuses; lint reports it instead of echoing it.
     engine::logbuf::setEcho(false);
+    // Past a few threads the serial parse dominates and more only cost their start.
+    const unsigned threads = options.threads != 0 ? options.threads : std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
     Content content;
-    content.Load(options.folders, options.threads);
+    content.Load(options.folders, threads);
     Reporter reporter;
-    Context cx{content, reporter, {}};
+    Context cx{content, reporter, {}, threads};
     Result result;
     for (const std::string& folder : content.MissingFolders())
         reporter.Add(folder, 0, true, "folder", "not a folder");

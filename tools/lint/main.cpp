@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
                    "resource folder");
     app.add_flag("--json", json, "the faults as JSON, for tools");
     app.add_flag("--werror", werror, "warnings count as errors for the exit status");
-    app.add_option("--threads", threads, "threads reading files (0: one per core, at most 4)");
+    app.add_option("--threads", threads, "threads reading and checking files (0: one per core, at most 4)");
     CLI11_PARSE(app, argc, argv);
     if (folders.empty()) folders.push_back(LUMEN_DEFAULT_RESOURCES);
 

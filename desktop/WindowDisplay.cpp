@@ -1,11 +1,12 @@
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <filesystem>
 #include <string_view>
 
 #include "Display.h"
+#include "FileUtils.h"
 #include "Log.h"
+#include "PngEncoder.h"
 #include "Session.h"
 #include "Texture.h"
 #include "VideoStart.h"
@@ -148,8 +149,10 @@ public:
             error = SDL_GetError();
             return false;
         }
+        std::string png;
         bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels, shot->pitch) == 0 &&
-                  IMG_SavePNG(shot, path.c_str()) == 0;
+                  engine::encodePngSurface(shot, png) &&
+                  engine::FileUtils::writeFileAtomic(path, png.data(), png.size());
         if (!ok) error = "cannot write " + path + ": " + SDL_GetError();
         SDL_FreeSurface(shot);
         return ok;

@@ -1,13 +1,14 @@
 #include "Texture.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <unordered_set>
 
 #include "FileUtils.h"
 #include "Headless.h"
 #include "Log.h"
+#include "PngDecoder.h"
+#include "PngEncoder.h"
 #include "View.h"
 
 namespace engine {
@@ -44,19 +45,36 @@ Texture::~Texture() {
     if (surface_) SDL_FreeSurface(surface_);
 }
 
+Texture::Texture(const std::string& file, int widthPx, int heightPx) : file_(file), fileW_(widthPx), fileH_(heightPx) {
+    liveTextures().insert(this);
+}
+
 Ptr<Texture> Texture::fromFile(const std::string& path) {
-    initMediaLibraries();
-    SDL_Surface* s = IMG_Load(path.c_str());
+    int w = 0, h = 0;
+    std::string error;
+    if (!pngFileSize(path, w, h, error)) {
+        log("Texture: unreadable picture %s: %s", path.c_str(), error.c_str());
+        return nullptr;
+    }
+    return Ptr<Texture>(new Texture(path, w, h));
+}
+
+void Texture::decode() const {
+    std::string error;
+    SDL_Surface* s = loadPngFile(file_, error);
+    if (s && (s->w != fileW_ || s->h != fileH_)) {
+        SDL_FreeSurface(s);
+        s = nullptr;
+        error = "the file changed since it was first read";
+    }
     if (!s) {
-        log("Texture: unreadable picture %s: %s", path.c_str(), IMG_GetError());
-        return nullptr;
+        // The size was promised already: a transparent picture of it stands in.
+        log("Texture: unreadable picture %s: %s", file_.c_str(), error.c_str());
+        s = SDL_CreateRGBSurfaceWithFormat(0, fileW_, fileH_, 32, SDL_PIXELFORMAT_RGBA32);
+        if (s) SDL_FillRect(s, nullptr, 0);
     }
-    Ptr<Texture> t = make<Texture>(s);
-    if (!t->surface()) {
-        log("Texture: cannot convert picture %s: %s", path.c_str(), SDL_GetError());
-        return nullptr;
-    }
-    return t;
+    surface_ = s;
+    file_.clear();
 }
 
 Ptr<Texture> Texture::createEmpty(int widthPx, int heightPx) {
@@ -68,6 +86,7 @@ Ptr<Texture> Texture::createEmpty(int widthPx, int heightPx) {
 }
 
 Size Texture::pixelSize() const {
+    if (!surface_ && !file_.empty()) return {float(fileW_), float(fileH_)};
     if (!surface_) return {};
     return {float(surface_->w), float(surface_->h)};
 }
@@ -94,6 +113,7 @@ bool Texture::scanOpaque(int x, int y, int w, int h) const {
 }
 
 bool Texture::isOpaque(int x, int y, int w, int h) {
+    surface();
     if (!surface_ || surface_->format->format != SDL_PIXELFORMAT_RGBA32) return false;
     if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > surface_->w || y + h > surface_->h) return false;
     if (opacity_ == Opacity::Unknown)
@@ -117,6 +137,7 @@ void Texture::releaseSdlTexture() {
 }
 
 SDL_Texture* Texture::sdlTexture(SDL_Renderer* r) {
+    surface();
     if (!surface_ || !r) return nullptr;
     if (tex_ && texRenderer_ == r && (!dirty_ || isTarget_)) return tex_;
     releaseSdlTexture();
@@ -143,6 +164,7 @@ void Texture::setSdlTarget(SDL_Texture* t, SDL_Renderer* r) {
 }
 
 void Texture::syncFromTarget() {
+    surface();
     if (!isTarget_ || !tex_ || !surface_) return;
     forgetOpacity();
     SDL_Texture* previous = SDL_GetRenderTarget(texRenderer_);
@@ -155,13 +177,9 @@ void Texture::syncFromTarget() {
 }
 
 bool Texture::saveToPng(const std::string& path) const {
-    if (!surface_) return false;
-    initMediaLibraries();
-    if (IMG_SavePNG(surface_, path.c_str()) != 0) {
-        log("Texture: cannot write %s: %s", path.c_str(), IMG_GetError());
-        return false;
-    }
-    return true;
+    std::string png;
+    if (!surface() || !encodePngSurface(surface_, png)) return false;
+    return FileUtils::writeFileAtomic(path, png.data(), png.size());
 }
 
 void releaseTexturesOf(SDL_Renderer* r) {

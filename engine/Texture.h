@@ -23,7 +23,11 @@ public:
     static Ptr<Texture> createEmpty(int widthPx, int heightPx);  // transparent; null if w/h <= 0
     Size pixelSize() const;                  // texture pixels
     Size contentSize() const;                // pixels / content scale factor = design points
-    SDL_Surface* surface() const { return surface_; }
+    // A picture from a file is decoded when its pixels are first asked for.
+    SDL_Surface* surface() const {
+        if (!surface_ && !file_.empty()) decode();
+        return surface_;
+    }
     SDL_Texture* sdlTexture(SDL_Renderer* r);  // created on first use for r
     void setSdlTarget(SDL_Texture* t, SDL_Renderer* r);  // a render target owned by this texture
     // Copies the target's pixels back into the surface (after rendering into it).
@@ -44,10 +48,14 @@ public:
     void releaseSdlTexture();  // keeps the surface
 
 private:
+    Texture(const std::string& file, int widthPx, int heightPx);  // decoded on first use
+    void decode() const;
     void forgetOpacity();
     bool scanOpaque(int x, int y, int w, int h) const;
 
-    SDL_Surface* surface_ = nullptr;
+    mutable SDL_Surface* surface_ = nullptr;
+    mutable std::string file_;  // until decoded: the PNG file and its size
+    int fileW_ = 0, fileH_ = 0;
     SDL_Texture* tex_ = nullptr;
     SDL_Renderer* texRenderer_ = nullptr;
     bool dirty_ = false;

@@ -7,7 +7,7 @@ packages=(
   libxml2-dev libvorbis-dev libogg-dev libcurl4-openssl-dev
   fonts-wqy-zenhei xvfb xauth
   libgtest-dev libgmock-dev libbenchmark-dev
-  libcli11-dev nlohmann-json3-dev
+  libcli11-dev nlohmann-json3-dev libpng-dev zlib1g-dev
   openjdk-17-jdk-headless
 )
 missing=()

@@ -166,6 +166,7 @@ void ReloadScripts() {
     GameEvent::Share()->InitGameEvent("Event.xml", "Event");
     GameButton::Share()->buttons.clear();
     GameButton::Share()->InitGameButton("Button.xml", "Button");
+    if (GameEventWindow* window = GameEventWindow::Existing()) window->ReloadDataFiles();
 }
 
 int ReplayLine() {

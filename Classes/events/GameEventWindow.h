@@ -63,6 +63,18 @@ public:
     float lastTick = 0;
     float typeInterval = 50.0f;
     GameScene* scene = nullptr;
+    // The data files are read once; an author's reload drops them and reads them again.
+    void ReloadDataFiles() {
+        messageControl.clear();
+        messages.clear();
+        teachLines.clear();
+        phoneControl.clear();
+        phoneLines.clear();
+        voteLimit.clear();
+        voteLines.clear();
+        voteTypes.clear();
+        LoadDataFiles();
+    }
     std::map<std::string, std::string> messageControl;
     std::vector<std::string> messages;  // each at most 767 bytes
     std::vector<std::string> pages;

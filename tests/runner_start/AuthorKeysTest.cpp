@@ -78,6 +78,27 @@ TEST_F(AuthorKeys, F5ReadsTheChapterAgainAndReplaysTheLineOnScreen) {
     EXPECT_EQ(dialogue().text, "新的第二行。") << "the replay stays on its line";
 }
 
+TEST_F(AuthorKeys, F5ReadsTheEventWindowsFilesAgain) {
+    auto writeMessages = [&](const std::string& first) {
+        std::ofstream out(root_ / "res" / "Message.xml");
+        out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<GameDefaultRoot>\n  <Message1>" << first
+            << "</Message1>\n</GameDefaultRoot>\n";
+    };
+    writeChapter({"'|甲'|第一行。"});
+    writeMessages("旧的消息。");
+    start(1);
+    GameEventWindow* window = GameEventWindow::Share();
+    window->ReloadDataFiles();
+    ASSERT_FALSE(window->messages.empty());
+    ASSERT_EQ(window->messages[0], "旧的消息。");
+
+    writeMessages("新的消息。");
+    session_->keyReload();
+    session_->frame();
+    ASSERT_FALSE(window->messages.empty());
+    EXPECT_EQ(window->messages[0], "新的消息。");
+}
+
 TEST_F(AuthorKeys, HoldingTabRunsThroughTheLinesAndStopsAtAChoiceOrABox) {
     writeChapter({"'|甲'|一。", "'|甲'|二。", "'|甲'|三。!|1!|", "'|甲'|四。"});
     start(1);

@@ -26,7 +26,7 @@ StatFlush Display(HomeScene* home) {
 }  // namespace
 
 bool HomeScene::PressAllowed() {
-    if (moreGamesOpen) return false;
+    if (moreGamesOpen || arriving) return false;
     if (ActivityAnimation::Busy(actionSprite)) return false;
     if (paused) {
         GameEventWindow::Share()->CompleteText();

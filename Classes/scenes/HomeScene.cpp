@@ -319,6 +319,7 @@ void HomeScene::onEnterTransitionDidFinish() {
 void HomeScene::ShowSceneFirst() {
     Node* panel = StatPanel();
     if (!panel) return;
+    arriving = true;
     panel->setVisible(true);
     panel->setOpacity(0);
     panel->runAction(engine::sequence({engine::fadeIn(kFade), engine::callFunc([this] { ShowSceneSecond(); })}));
@@ -344,13 +345,17 @@ void HomeScene::ShowSceneSecond() {
         CopySpriteAction(flower, 2, 0, fade);
     }
     GameMenu* menu = MainMenu();
-    if (!menu) return;
+    if (!menu) {
+        arriving = false;
+        return;
+    }
     menu->setVisible(true);
     menu->setOpacity(0);
     menu->runAction(engine::sequence({engine::fadeIn(kFade), engine::callFunc([this] { ShowSceneComplete(); })}));
 }
 
 void HomeScene::ShowSceneComplete() {
+    arriving = false;
     GameData* data = GameData::SharedGameData();
     Data_Base* r = data->record();
     if (r->homeHelpShown == 0) {

@@ -123,6 +123,10 @@ public:
     int highlightedStat = 0;
     bool leaving = false;
     bool moreGamesOpen = false;
+    // From the start of the entry animation until the day's checks have run: a press in between
+    // would open the phone, a save screen or an activity under the message, appointment or vote
+    // that the checks then start.
+    bool arriving = false;
 
     // The phone panel and its state.
     engine::Sprite* phonePanel = nullptr;

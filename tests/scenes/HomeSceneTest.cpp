@@ -2,6 +2,7 @@
 // states, the activities with their timing and the stat display, the day's checks after the
 // entry animation, the settings group, the duel's result and the host's alert answers.
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -418,6 +419,78 @@ TEST_F(HomeTest, ASaturdayAppointmentPlaysItsReminderUnlessAMessageComesFirst) {
             EXPECT_EQ(r->phoneEventPending, 1);
         }
     }
+}
+
+// The menu shows while it still fades in; the day's checks come only after the fade. A press in
+// that half second must not open anything under what the checks then start.
+TEST_F(HomeTest, PressesWhileTheMenuFadesInWaitForTheDaysChecks) {
+    WriteMessage("M4_14_1_-2");
+    struct Case {
+        const char* name;
+        std::function<void(HomeScene*)> press;
+        std::function<bool(HomeScene*)> took;  // whether the press did anything
+    };
+    const Case cases[] = {
+        {"phone", [](HomeScene* h) { h->ButtonAction(h->Item(HomeScene::kPhone)); },
+         [](HomeScene* h) { return h->phonePanel->isVisible(); }},
+        {"sleep", [](HomeScene* h) { h->ButtonAction(h->Item(HomeScene::kSleep)); },
+         [](HomeScene* h) { return h->actionType != 0; }},
+        {"save", [](HomeScene* h) { h->ButtonAction(h->Item(HomeScene::kSave)); },
+         [](HomeScene*) { return GameSave::Share()->IsShowData(); }},
+        {"settings", [](HomeScene* h) { h->OperateSet(h->Item(HomeScene::kSettings)); },
+         [](HomeScene* h) { return h->Item(HomeScene::kTeach)->isVisible(); }},
+        {"tutorial", [](HomeScene* h) { h->GoTeach(); }, [](HomeScene*) { return GameSave::Share()->IsShowData(); }},
+        {"leave", [](HomeScene* h) { h->GoMap(); }, [](HomeScene* h) { return h->leaving; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Data_Base* r = Record();
+        r->day = 14;
+        r->weekday = 6;
+        r->nightAtHome = 0;
+        HomeScene* home = Enter();
+        ASSERT_NE(home, nullptr);
+        RunFrames(40);
+        ASSERT_TRUE(home->MainMenu()->isVisible());
+        ASSERT_FALSE(home->IsPause()) << "the checks have not run yet";
+        c.press(home);
+        EXPECT_FALSE(c.took(home));
+        RunFrames(30);
+        GameEventWindow* window = GameEventWindow::Share();
+        ASSERT_EQ(window->mode, 1) << "the day's message";
+        window->CompleteText();
+        window->CompleteText();
+        ASSERT_EQ(window->mode, 0);
+        EXPECT_TRUE(home->MainMenu()->isVisible()) << "the way on after the message";
+        c.press(home);
+        EXPECT_TRUE(c.took(home)) << "pressed again once the room is there";
+        if (GameSave::Share()->IsShowData()) {
+            GameSave::Share()->DataBack(nullptr);
+            GameSave::Share()->SetMessageBox(0);
+            GameSave::Share()->messageBox->setVisible(false);
+        }
+    }
+}
+
+// A save screen opened at home must not come along into the vote pushed over it: the vote has
+// none of its own, and its cards and back button would wait for it for ever.
+TEST_F(HomeTest, TheVoteOpensWithNothingOfHomeStillShowing) {
+    Data_Base* r = Record();
+    r->day = 16;
+    r->weekday = 1;
+    r->voteIntroduced = 1;
+    HomeScene* home = Enter();
+    ASSERT_NE(home, nullptr);
+    RunFrames(40);
+    home->ButtonAction(home->Item(HomeScene::kSave));
+    VoteScene* vote = RunUntil<VoteScene>(40);
+    ASSERT_NE(vote, nullptr);
+    EXPECT_FALSE(GameSave::Share()->IsShowData());
+    GameEventWindow* window = GameEventWindow::Share();
+    for (int i = 0; i < 20 && window->mode != 0; ++i) window->CompleteText();
+    ASSERT_EQ(window->mode, 0);
+    vote->SelectRole(vote->girlButtons[1]);
+    EXPECT_EQ(vote->pickedGirl, 2);
 }
 
 TEST_F(HomeTest, ADayEndingBeforeAWaitingMessageBeginsTheNextMorningAtHome) {

@@ -452,6 +452,9 @@ void GameSave::RouteLoaded(bool fromQuickSave) {
     SceneManager* manager = SceneManager::SharedSceneManager();
     const int chapter = r->chapter;
     if (chapter == -2 || (fromQuickSave && (chapter == -100 || chapter == -101))) {
+        // The quick save is the moment the game was left: home keeps its time of day, as for a
+        // slot (the slot's load has said so already).
+        if (fromQuickSave) data->loadedAtHome = 1;
         manager->GoHome();
     } else if (chapter == -3) {
         manager->GoClass();

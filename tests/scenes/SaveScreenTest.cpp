@@ -199,6 +199,7 @@ TEST_F(SaveScreenTest, QuickSavesOpenTheSceneTheirChapterNames) {
         SCOPED_TRACE(c.chapter);
         GameData* d = GameData::SharedGameData();
         d->record()->chapter = c.chapter;
+        d->record()->timeSlot = 0;  // a morning at home, kept there by a waiting message
         d->QuickSave();
         d->CleanData();
         save->QuickLoad();
@@ -206,6 +207,8 @@ TEST_F(SaveScreenTest, QuickSavesOpenTheSceneTheirChapterNames) {
         RunFrames(2);
         if (c.home) {
             EXPECT_NE(Running<HomeScene>(), nullptr);
+            EXPECT_EQ(d->record()->timeSlot, 0) << "home comes back at the time of day it was saved at";
+            EXPECT_EQ(d->loadedAtHome, 0);
         } else {
             EXPECT_NE(Running<MainScene>(), nullptr);
             EXPECT_EQ(d->record()->chapter, c.storyChapter);

@@ -9,6 +9,7 @@ namespace {
 
 constexpr size_t kConditionBytes = 127;
 constexpr size_t kFieldBytes = 31;
+constexpr size_t kOptionConditionBytes = 31;
 
 // The part of `rest` before `sep` (all of it when there is none); `rest` loses it and the separator.
 std::string CutPiece(std::string& rest, const char* sep) {
@@ -55,4 +56,20 @@ bool ConditionTermNamesValue(const ConditionTerm& t) {
     if (t.category >= 0 && t.category <= 19) return t.index >= 0 && t.index <= 19;
     if (t.category == 101 || t.category == 201) return t.index >= 0 && t.index < 40;
     return t.category >= 102;
+}
+
+OptionCondition ParseOptionCondition(const std::string& option) {
+    OptionCondition out;
+    if (!FindBlock(option, "C|", out.condition, kOptionConditionBytes)) return out;
+    out.written = true;
+    std::string condition = out.condition;
+    std::string field;
+    TakeField(condition, field);
+    out.row = TakeField(condition, field) ? ScriptNumber(field) : 0;
+    out.column = TakeField(condition, field) ? ScriptNumber(field) : 0;
+    out.value = ScriptNumber(condition);
+    const size_t first = option.find("C|"), last = option.rfind("C|");
+    out.ifHolds = option.substr(last + 2);
+    out.otherwise = option.substr(0, first);
+    return out;
 }

@@ -31,3 +31,16 @@ ConditionTerm ParseConditionTerm(std::string term);
 // Whether the term names a stat, a date test or a flag: one that names nothing never holds.
 // Rows above 101 other than 201 name nothing either, but hold against a value of 0.
 bool ConditionTermNamesValue(const ConditionTerm& term);
+
+// An option's "C|" condition ("label_row_column_valueC|"): a flag of the record compared with a
+// value; the option reads as the text after the last "C|" when it holds, before the first when
+// not. Rows up to 100 are not conditions: the option is left as written.
+struct OptionCondition {
+    bool written = false;  // "C|" twice
+    std::string condition;  // between the markers, cut to 31 bytes
+    int row = 0, column = 0, value = 0;
+    std::string ifHolds, otherwise;
+};
+
+// Each missing "_" is logged, as every field reader does.
+OptionCondition ParseOptionCondition(const std::string& option);

@@ -5,6 +5,7 @@
 
 #include "GameData.h"
 #include "GameDialogue.h"
+#include "EventListParse.h"
 #include "GameEvent.h"
 #include "GameEventWindow.h"
 #include "Log.h"
@@ -185,11 +186,9 @@ int GameEventWindow::CheckEventPlace(int girl) {
 
 int GameEventWindow::_CheckEvent(const char* list) {
     GameEvent* events = GameEvent::Share();
-    std::string rest = list ? list : "";
-    while (!rest.empty() && !Starts(rest, "||")) {
-        std::string alt = CutPiece(rest, "||", kNumberBytes);
-        for (const std::string& piece : Pieces(alt, ",", kNumberBytes)) {
-            int n = ScriptNumber(piece);
+    for (const std::vector<EventCandidate>& candidates : ParseEventList(list ? list : "", false)) {
+        for (const EventCandidate& candidate : candidates) {
+            const int n = candidate.members[0];
             if (!events->_IsTargetEvent(n)) continue;
             if (events->_CheckButtonEvent(n) != 0) return n;
             break;  // the chain stops at its first target
@@ -201,15 +200,10 @@ int GameEventWindow::_CheckEvent(const char* list) {
 int GameEventWindow::_CheckDate(const char* list) {
     const Data_Base* r = Data()->record();
     const Data_Base& start = StartRecord();
-    for (const std::string& entry : Pieces(list ? list : "", ",", kSectionBytes)) {
-        size_t dash = entry.find('-');
-        if (dash == std::string::npos) {
-            engine::log("日期限定格式不正确");
-            return -2;
-        }
-        const int mmdd = ScriptNumber(entry.substr(0, dash));
-        const int n = ScriptNumber(entry.substr(dash + 1));
-        const int d = mmdd / 100, e = mmdd % 100;
+    const DateLimitList limits = ParseDateLimits(list ? list : "");
+    for (const DateLimit& limit : limits.entries) {
+        const int n = limit.target;
+        const int d = limit.mmdd / 100, e = limit.mmdd % 100;
         int days;
         if (d == r->month) {
             if (e < r->day) continue;
@@ -224,6 +218,10 @@ int GameEventWindow::_CheckDate(const char* list) {
             continue;
         }
         if (days <= 6 - r->weekday) return n;
+    }
+    if (limits.broken) {
+        engine::log("日期限定格式不正确");
+        return -2;
     }
     return -1;
 }

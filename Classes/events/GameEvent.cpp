@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "ConditionParse.h"
+#include "EventListParse.h"
 #include "GameData.h"
 #include "GameDialogue.h"
 #include "GameEventWindow.h"
@@ -22,18 +23,9 @@ std::unique_ptr<GameEvent> g_event;
 
 constexpr size_t kLineBytes = 511;
 constexpr size_t kConditionBytes = 127;
-constexpr size_t kCandidateBytes = 31;
 constexpr int kHomeChapter = -2;
 
 Data_Base* Record() { return GameData::SharedGameData()->record(); }
-
-// The part of `rest` before `sep` (all of it when there is none); `rest` loses it and the separator.
-std::string CutPiece(std::string& rest, const char* sep) {
-    size_t at = rest.find(sep);
-    std::string piece = rest.substr(0, at);
-    rest = at == std::string::npos ? std::string() : rest.substr(at + std::strlen(sep));
-    return piece;
-}
 
 // Float to int the way a C cast truncates, without leaving the int range.
 int Truncate(float v) {
@@ -272,25 +264,12 @@ void GameEvent::_ShowButtonEvent(int n, bool show) {
 }
 
 int GameEvent::CheckEvent(bool defer, const char* list) {
-    std::string rest = list ? list : "";
-    while (!rest.empty() && rest.compare(0, 2, "||") != 0) {
-        std::string alt = CutText(CutPiece(rest, "||"), kCandidateBytes);
-        while (!alt.empty() && alt[0] != ',') {
-            std::string candidate = CutText(CutPiece(alt, ","), kCandidateBytes);
-            int n;
-            if (candidate.find(':') == std::string::npos) {
-                n = ScriptNumber(candidate);
-            } else {
-                std::vector<std::string> members;
-                for (std::string group = candidate;;) {
-                    size_t colon = group.find(':');
-                    members.push_back(group.substr(0, colon));
-                    if (colon == std::string::npos) break;
-                    group.erase(0, colon + 1);
-                }
-                int pick = GameData::SharedGameData()->GameRandom(1, static_cast<int>(members.size()));
-                n = ScriptNumber(members[pick - 1]);
-            }
+    for (const std::vector<EventCandidate>& candidates : ParseEventList(list ? list : "", true)) {
+        for (const EventCandidate& candidate : candidates) {
+            const std::vector<int>& members = candidate.members;
+            const int n = members.size() == 1
+                              ? members[0]
+                              : members[GameData::SharedGameData()->GameRandom(1, static_cast<int>(members.size())) - 1];
             if (!_IsTargetEvent(n)) continue;
             if (_CheckButtonEvent(n) == 0) break;  // the chain stops at its first target
             if (defer) {

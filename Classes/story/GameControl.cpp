@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "ConditionParse.h"
 #include "Director.h"
 #include "GameData.h"
 #include "GameDialogue.h"
@@ -27,7 +28,6 @@ std::unique_ptr<GameControl> g_control;
 
 constexpr size_t kChoiceBytes = 511;
 constexpr size_t kOptionBytes = 255;
-constexpr size_t kConditionBytes = 31;
 constexpr size_t kRequirementBytes = 127;
 constexpr size_t kStatSpecBytes = 63;
 constexpr int kSlots = 4;
@@ -135,23 +135,16 @@ std::vector<std::string> GameControl::SplitChoice(std::string line, bool* random
 }
 
 bool GameControl::ApplyCondition(std::string& text, const int32_t (&flagsA)[40]) {
-    std::string condition;
-    if (!FindBlock(text, "C|", condition, kConditionBytes)) return false;
-    std::string field;
-    TakeField(condition, field);
-    int row = TakeField(condition, field) ? ScriptNumber(field) : 0;
-    int column = TakeField(condition, field) ? ScriptNumber(field) : 0;
-    int value = ScriptNumber(condition);
-    if (row <= 100) return false;
+    const OptionCondition c = ParseOptionCondition(text);
+    if (!c.written || c.row <= 100) return false;
     bool holds;
-    if (row == 101) {
-        holds = column >= 0 && column < 40 && flagsA[column] == value;
-        if (column < 0 || column >= 40) engine::log("事件标示错误");
+    if (c.row == 101) {
+        holds = c.column >= 0 && c.column < 40 && flagsA[c.column] == c.value;
+        if (c.column < 0 || c.column >= 40) engine::log("事件标示错误");
     } else {
-        holds = value == 0;
+        holds = c.value == 0;
     }
-    size_t first = text.find("C|"), last = text.rfind("C|");
-    text = holds ? text.substr(last + 2) : text.substr(0, first);
+    text = holds ? c.ifHolds : c.otherwise;
     return true;
 }
 

@@ -7,6 +7,7 @@
 
 #include "ConditionParse.h"
 #include "DialogueLineParse.h"
+#include "EventListParse.h"
 #include "StageActionParse.h"
 
 namespace {
@@ -119,6 +120,38 @@ TEST(ConditionParse, AlternativesTermsAndWhatIsNeverRead) {
         EXPECT_EQ(t.index, c.index) << c.term;
         EXPECT_EQ(t.value, c.value) << c.term;
     }
+}
+
+TEST(ConditionParse, AnOptionsFlagConditionAndItsTwoSides) {
+    const OptionCondition c = ParseOptionCondition("不去C|ID_101_3_1C|去");
+    EXPECT_TRUE(c.written);
+    EXPECT_EQ(c.condition, "ID_101_3_1");
+    EXPECT_EQ(std::vector<int>({c.row, c.column, c.value}), std::vector<int>({101, 3, 1}));
+    EXPECT_EQ(c.otherwise, "不去");
+    EXPECT_EQ(c.ifHolds, "去");
+    EXPECT_FALSE(ParseOptionCondition("去C|ID_101_3_1").written);
+}
+
+TEST(EventListParse, CandidatesGroupsAndDateLimits) {
+    using List = std::vector<std::vector<std::vector<int>>>;
+    auto members = [](const std::vector<std::vector<EventCandidate>>& parsed) {
+        List out;
+        for (const auto& alt : parsed) {
+            out.emplace_back();
+            for (const EventCandidate& c : alt) out.back().push_back(c.members);
+        }
+        return out;
+    };
+    EXPECT_EQ(members(ParseEventList("1,2:3:4||5,,6||||7", true)), (List{{{1}, {2, 3, 4}}, {{5}}}));
+    EXPECT_EQ(members(ParseEventList("2:3", false)), (List{{{2}}})) << "without groups the number before \":\"";
+
+    const DateLimitList limits = ParseDateLimits("0401-2,0415-3,0501,0601-4");
+    ASSERT_EQ(limits.entries.size(), 2u);
+    EXPECT_EQ(limits.entries[1].mmdd, 415);
+    EXPECT_EQ(limits.entries[1].target, 3);
+    EXPECT_TRUE(limits.broken);
+    EXPECT_EQ(limits.brokenEntry, "0501");
+    EXPECT_FALSE(ParseDateLimits("0401-2,,0501").broken) << "an empty entry ends the list first";
 }
 
 }  // namespace

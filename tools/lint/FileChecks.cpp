@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "Checks.h"
+#include "ConditionParse.h"
 #include "DialogueLineParse.h"
 #include "GameControl.h"
 #include "ScriptText.h"
@@ -209,20 +210,14 @@ void CheckSelect(Context& cx) {
             CheckCut(option, 255, "an option", site);
             // Both sides of a "C|" condition, as the game would pick one of them.
             std::vector<std::string> sides{option};
-            std::string condition;
-            if (FindBlock(option, "C|", condition, 31)) {
-                std::string rest = condition, field;
-                int row = 0, column = 0;
-                TakeField(rest, field);
-                if (TakeField(rest, field)) row = ScriptNumber(field);
-                if (TakeField(rest, field)) column = ScriptNumber(field);
-                if (row <= 100) {
-                    site.Error("choice", "option condition \"" + condition + "\" is not a flag (row > 100): it is ignored and its markers show");
+            const OptionCondition c = ParseOptionCondition(option);
+            if (c.written) {
+                if (c.row <= 100) {
+                    site.Error("choice", "option condition \"" + c.condition + "\" is not a flag (row > 100): it is ignored and its markers show");
                 } else {
-                    if (row == 101 && (column < 0 || column >= 40))
-                        site.Error("choice", "事件标示错误: option condition \"" + condition + "\" names flag " + std::to_string(column));
-                    const size_t first = option.find("C|"), last = option.rfind("C|");
-                    sides = {option.substr(0, first), option.substr(last + 2)};
+                    if (c.row == 101 && (c.column < 0 || c.column >= 40))
+                        site.Error("choice", "事件标示错误: option condition \"" + c.condition + "\" names flag " + std::to_string(c.column));
+                    sides = {c.otherwise, c.ifHolds};
                 }
             }
             for (const std::string& side : sides) {

@@ -9,6 +9,7 @@
 #include "Checks.h"
 #include "ConditionParse.h"
 #include "DialogueLineParse.h"
+#include "EventListParse.h"
 #include "StageActionParse.h"
 #include "GameDialogue.h"
 #include "ScriptText.h"
@@ -21,17 +22,9 @@ constexpr size_t kConditionBytes = 127;
 constexpr size_t kStatItemBytes = 31;
 constexpr size_t kRoleItemBytes = 31;
 constexpr size_t kSoundItemBytes = 31;
-constexpr size_t kSectionBytes = 63;
 constexpr size_t kNameBytes = 31;
 constexpr int kEventSlots = 400;
 constexpr const char* kFieldFault = "事件标示错误";
-
-std::string CutPiece(std::string& rest, const char* sep) {
-    size_t at = rest.find(sep);
-    std::string piece = rest.substr(0, at);
-    rest = at == std::string::npos ? std::string() : rest.substr(at + std::strlen(sep));
-    return piece;
-}
 
 // label_a_b_value: false when a "_" is missing (the game logs each missing one).
 bool SplitFields(std::string item, int& a, int& b, std::string& value) {
@@ -241,22 +234,17 @@ void CheckCalendarDate(const std::string& value, const Site& site) {
 }
 
 void CheckDateLimits(const std::string& list, size_t targets, bool fromZero, const char* what, const Site& site) {
-    std::string rest = list;
-    while (!rest.empty() && rest[0] != ',') {
-        std::string entry = CutText(CutPiece(rest, ","), kSectionBytes);
-        size_t dash = entry.find('-');
-        if (dash == std::string::npos) {
-            site.Error("date-limit", "日期限定格式不正确: entry \"" + entry + "\" has no \"-\"");
-            return;  // the game stops reading the list here
-        }
-        const int mmdd = ScriptNumber(entry.substr(0, dash));
-        const int n = ScriptNumber(entry.substr(dash + 1));
+    const DateLimitList limits = ParseDateLimits(list);
+    for (const DateLimit& limit : limits.entries) {
         GameDialogue calendar;
-        if (!calendar.ToDate(16, mmdd / 100, mmdd % 100))
-            site.Error("date-limit", "entry \"" + entry + "\" names a date that does not exist");
+        if (!calendar.ToDate(16, limit.mmdd / 100, limit.mmdd % 100))
+            site.Error("date-limit", "entry \"" + limit.written + "\" names a date that does not exist");
+        const int n = limit.target;
         const bool exists = fromZero ? (n >= 0 && size_t(n) < targets) : (n >= 1 && size_t(n) <= targets);
-        if (!exists) site.Error("date-limit", "entry \"" + entry + "\" names " + what + " " + std::to_string(n) + " that does not exist");
+        if (!exists) site.Error("date-limit", "entry \"" + limit.written + "\" names " + what + " " + std::to_string(n) + " that does not exist");
     }
+    // The game stops reading the list there.
+    if (limits.broken) site.Error("date-limit", "日期限定格式不正确: entry \"" + limits.brokenEntry + "\" has no \"-\"");
 }
 
 void CheckEventNumber(int n, const Context& cx, const Site& site, const char* what) {
@@ -280,21 +268,9 @@ void CheckJump(int code, const Context& cx, const Site& site, const char* what) 
 }
 
 void CheckEventList(const std::string& list, const Context& cx, const Site& site, bool groups) {
-    std::string rest = list;
-    while (!rest.empty() && rest.compare(0, 2, "||") != 0) {
-        std::string alt = CutText(CutPiece(rest, "||"), 31);
-        while (!alt.empty() && alt[0] != ',') {
-            std::string candidate = CutText(CutPiece(alt, ","), 31);
-            size_t start = 0;
-            while (true) {
-                size_t colon = groups ? candidate.find(':', start) : std::string::npos;
-                std::string member = candidate.substr(start, colon == std::string::npos ? colon : colon - start);
-                CheckEventNumber(ScriptNumber(member), cx, site, "event");
-                if (colon == std::string::npos) break;
-                start = colon + 1;
-            }
-        }
-    }
+    for (const std::vector<EventCandidate>& candidates : ParseEventList(list, groups))
+        for (const EventCandidate& candidate : candidates)
+            for (int n : candidate.members) CheckEventNumber(n, cx, site, "event");
 }
 
 void CheckPage(const std::string& page, size_t maxBytes, const Context& cx, const Site& site) {

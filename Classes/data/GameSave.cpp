@@ -493,7 +493,10 @@ void GameSave::LoadSlot(int slot) {
     data->slot = slot;
     data->LoadData();
     GameScene* from = scene;
+    // The slot holds the stage and the stats its line left; replaying the line must not redo them.
+    data->restoring = 1;
     RouteLoaded(false);
+    data->restoring = 0;
     GameScene* analytics = scene ? scene : from;
     if (analytics) analytics->MobClick("home_load");
     pendingSlot = 0;

@@ -136,4 +136,50 @@ TEST_F(StorySceneTest, ADestroyedSceneLeavesNoPointersBehind) {
     GameDialogue::Share()->CompleteText();
 }
 
+// A save holds what its lines did to the stats: loading it back onto its line must not do it
+// again, neither for the line saved at nor for the first line the chapter opens with.
+// Enabled once the dialogue leaves a line's stat change alone while a save is restored.
+TEST_F(StorySceneTest, DISABLED_ALoadedLineDoesNotChangeTheStatsAgain) {
+    WriteChapter(9, {"ID_1_0_1>|第一行", "ID_1_0_2>|第二行", "第三行"});
+    for (bool fromSlot : {false, true}) {
+        SCOPED_TRACE(fromSlot ? "a slot" : "the quick save");
+        GameData* d = GameData::SharedGameData();
+        d->CleanData();
+        ASSERT_NE(StartStory(9), nullptr);
+        RunFrames(20);
+        Tap({240, 200});
+        RunFrames(20);
+        ASSERT_EQ(d->record()->textLine, 2);
+        ASSERT_EQ(d->record()->property[1][0], 3.0f) << "both lines once";
+        GameSave* save = GameSave::Share();
+        if (fromSlot) {
+            save->SaveGame();
+            auto slot = [save] {
+                return dynamic_cast<engine::MenuItem*>(save->saveScreen->getChildByTag(5)->getChildByTag(1));
+            };
+            save->DataOperate(slot());
+            if (save->messageId == 1) save->CallMessage(dynamic_cast<engine::MenuItem*>(
+                save->messageBox->getChildByTag(2)->getChildByTag(1)));
+            save->DataBack(nullptr);
+            d->CleanData();
+            save->LoadGame();
+            save->DataOperate(slot());
+            ASSERT_EQ(save->messageId, 2);
+            save->CallMessage(dynamic_cast<engine::MenuItem*>(save->messageBox->getChildByTag(2)->getChildByTag(1)));
+        } else {
+            d->QuickSave();
+            d->CleanData();
+            save->QuickLoad();
+        }
+        RunFrames(2);
+        ASSERT_NE(Running<MainScene>(), nullptr);
+        EXPECT_EQ(GameDialogue::Share()->lineIndex, 1);
+        EXPECT_EQ(d->record()->property[1][0], 3.0f);
+        Tap({240, 200});  // finishes the typing
+        Tap({240, 200});  // the next line, played anew
+        EXPECT_EQ(d->record()->textLine, 3);
+        EXPECT_EQ(d->record()->property[1][0], 3.0f);
+    }
+}
+
 }  // namespace

@@ -14,16 +14,15 @@
 #include "SceneManager.h"
 #include "ScriptText.h"
 #include "TeachScene.h"
+#include "WindowPageParse.h"
 
 namespace {
 
 std::unique_ptr<GameEventWindow> g_window;
 
 constexpr size_t kPageBytes = 511;
-constexpr size_t kPieceBytes = 255;
 constexpr size_t kMessageBytes = 767;
 constexpr size_t kConditionBytes = 127;
-constexpr size_t kNameBytes = 31;
 constexpr size_t kPhoneBytes = 2047;
 constexpr size_t kVoteTypeBytes = 63;
 constexpr float kLineWidth = 440.0f;
@@ -33,13 +32,9 @@ enum Kind { kClosed = 0, kMessage = 1, kEventFile = 2, kTutorial = 3, kPhone = 4
 GameData* Data() { return GameData::SharedGameData(); }
 
 // Pieces between ","; an empty piece (a "," where a page should start) ends the list.
-std::vector<std::string> SplitPages(std::string rest) {
+std::vector<std::string> SplitPages(const std::string& rest) {
     std::vector<std::string> pages;
-    while (!rest.empty() && rest[0] != ',') {
-        size_t comma = rest.find(',');
-        pages.push_back(CutText(rest.substr(0, comma), kPieceBytes));
-        rest = comma == std::string::npos ? std::string() : rest.substr(comma + 1);
-    }
+    for (WindowPiece& piece : SplitWindowPages(rest)) pages.push_back(std::move(piece.text));
     return pages;
 }
 
@@ -287,15 +282,10 @@ void GameEventWindow::SetLabelText(const std::string& s) {
 void GameEventWindow::ShowPage(const std::string& page) {
     text = page;
     revealPos = 1;
-    size_t sound = text.find("%|");
-    if (sound != std::string::npos) {
-        GameMusic::Share()->PlaySound(CutText(text.substr(0, sound), kNameBytes).c_str());
-        text.erase(0, sound + 2);
-    }
-    std::string speaker;
-    if (TakeBlock(text, "'|", speaker, kNameBytes) && nameLabel) nameLabel->setString(speaker);
-    ReplaceWrittenBreaks(text);
-    text = CutText(text, kPageBytes);
+    const WindowPage parsed = ParseWindowPage(page);
+    if (parsed.soundWritten) GameMusic::Share()->PlaySound(parsed.sound.c_str());
+    if (parsed.speakerWritten && nameLabel) nameLabel->setString(parsed.speaker);
+    text = parsed.text;
     SetLabelText("");
     if (cursorSprite) cursorSprite->setVisible(false);
 }

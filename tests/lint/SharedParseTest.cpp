@@ -9,6 +9,7 @@
 #include "DialogueLineParse.h"
 #include "EventListParse.h"
 #include "StageActionParse.h"
+#include "WindowPageParse.h"
 
 namespace {
 
@@ -152,6 +153,20 @@ TEST(EventListParse, CandidatesGroupsAndDateLimits) {
     EXPECT_TRUE(limits.broken);
     EXPECT_EQ(limits.brokenEntry, "0501");
     EXPECT_FALSE(ParseDateLimits("0401-2,,0501").broken) << "an empty entry ends the list first";
+}
+
+TEST(WindowPageParse, PagesSoundSpeakerAndText) {
+    const std::vector<WindowPiece> pages = SplitWindowPages(std::string(300, 'a') + ",2%|'|乙'|好\\n的,,不读");
+    ASSERT_EQ(pages.size(), 2u) << "an empty page ends the list";
+    EXPECT_EQ(pages[0].writtenBytes, 300u);
+    EXPECT_EQ(pages[0].text.size(), 255u);
+
+    const WindowPage p = ParseWindowPage(pages[1].text);
+    EXPECT_EQ(p.sound, "2");
+    EXPECT_EQ(p.speaker, "乙");
+    EXPECT_EQ(p.text, "好\n的");
+    EXPECT_FALSE(p.speakerUnpaired);
+    EXPECT_TRUE(ParseWindowPage("'|乙说").speakerUnpaired);
 }
 
 }  // namespace

@@ -74,7 +74,7 @@ bool CheckCut(const std::string& value, size_t max, const char* what, const Site
 // A value written with `written` bytes of which the game keeps `kept`.
 bool CheckCutBytes(size_t written, size_t kept, const char* what, const Site& site);
 // The items of a window page: "%|" sound, "'|" speaker, the page's length.
-void CheckPage(const std::string& page, size_t maxBytes, const Context& cx, const Site& site);
+void CheckPage(const std::string& page, const Context& cx, const Site& site);
 
 // --- the files (FileChecks.cpp) ---
 void GatherTables(Context& cx);

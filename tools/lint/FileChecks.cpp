@@ -11,6 +11,7 @@
 #include "DialogueLineParse.h"
 #include "GameControl.h"
 #include "ScriptText.h"
+#include "WindowPageParse.h"
 
 namespace lint {
 
@@ -18,7 +19,7 @@ namespace {
 
 constexpr size_t kLineBytes = 511;
 constexpr size_t kNameBytes = 63;
-constexpr size_t kMessageBytes = 767, kPhoneBytes = 2047, kPieceBytes = 255;
+constexpr size_t kMessageBytes = 767, kPhoneBytes = 2047;
 
 Site At(Context& cx, const ScriptFile& f, const std::string& key) {
     return Site{&cx.reporter, &f.name, f.LineOf(key), key};
@@ -332,7 +333,7 @@ void CheckWindows(Context& cx) {
         else if (code != -1)
             CheckJump(code, cx, At(cx, f, "Chapter"), "window route");
         for (size_t i = 0; i < pages.size(); ++i)
-            CheckPage(CutText(std::string(pages[i]), kLineBytes), kLineBytes, cx, At(cx, f, "Text" + std::to_string(i + 1)));
+            CheckPage(CutText(std::string(pages[i]), kLineBytes), cx, At(cx, f, "Text" + std::to_string(i + 1)));
         CheckGap(cx, f, "Text", 1, pages.size());
     }
 }
@@ -354,11 +355,11 @@ void CheckWindowText(std::string line, bool vote, Context& cx, const Site& site)
         if (n < 1 || size_t(n) > cx.tables.votes)
             site.Error("missing-vote", "vote window " + std::to_string(n) + " is not in Vote.xml");
     }
-    std::vector<std::string> pages = Pieces(line, ",", std::string::npos);
+    const std::vector<WindowPiece> pages = SplitWindowPages(line);
     if (pages.empty()) site.Error("no-page", "no page to show: the window never opens");
-    for (const std::string& page : pages) {
-        CheckCut(page, kPieceBytes, "a page", site);
-        CheckPage(CutText(page, kPieceBytes), kLineBytes, cx, site);
+    for (const WindowPiece& page : pages) {
+        CheckCutBytes(page.writtenBytes, page.text.size(), "a page", site);
+        CheckPage(page.text, cx, site);
     }
 }
 
@@ -405,11 +406,11 @@ void CheckPhone(Context& cx) {
             if (!FindBlock(call, "+|", block) && call.find("+|") != std::string::npos)
                 site.Error("unpaired-marker", "标识符不成对 +|");
             TakeBlock(call, "+|", block);
-            std::vector<std::string> pages = Pieces(call, ",", std::string::npos);
+            const std::vector<WindowPiece> pages = SplitWindowPages(call);
             if (pages.empty()) site.Error("no-page", "no page to show: the call never opens");
-            for (const std::string& page : pages) {
-                CheckCut(page, kPieceBytes, "a page", site);
-                CheckPage(CutText(page, kPieceBytes), kLineBytes, cx, site);
+            for (const WindowPiece& page : pages) {
+                CheckCutBytes(page.writtenBytes, page.text.size(), "a page", site);
+                CheckPage(page.text, cx, site);
             }
         }
         CheckGap(cx, *f, "Phone", 0, calls.size());
@@ -481,7 +482,7 @@ void CheckTeach(Context& cx) {
     const std::vector<std::string_view> lines = f->Numbered("Teach");
     if (lines.empty()) cx.reporter.Add(f->name, 0, true, "no-lines", "no Teach1: the tutorial shows nothing");
     for (size_t i = 0; i < lines.size(); ++i)
-        CheckPage(CutText(std::string(lines[i]), kLineBytes), kLineBytes, cx, At(cx, *f, "Teach" + std::to_string(i + 1)));
+        CheckPage(CutText(std::string(lines[i]), kLineBytes), cx, At(cx, *f, "Teach" + std::to_string(i + 1)));
     CheckGap(cx, *f, "Teach", 1, lines.size());
 }
 

@@ -11,6 +11,7 @@
 #include "DialogueLineParse.h"
 #include "EventListParse.h"
 #include "StageActionParse.h"
+#include "WindowPageParse.h"
 #include "GameDialogue.h"
 #include "ScriptText.h"
 
@@ -22,7 +23,6 @@ constexpr size_t kConditionBytes = 127;
 constexpr size_t kStatItemBytes = 31;
 constexpr size_t kRoleItemBytes = 31;
 constexpr size_t kSoundItemBytes = 31;
-constexpr size_t kNameBytes = 31;
 constexpr int kEventSlots = 400;
 constexpr const char* kFieldFault = "事件标示错误";
 
@@ -273,21 +273,12 @@ void CheckEventList(const std::string& list, const Context& cx, const Site& site
             for (int n : candidate.members) CheckEventNumber(n, cx, site, "event");
 }
 
-void CheckPage(const std::string& page, size_t maxBytes, const Context& cx, const Site& site) {
-    std::string text = page;
-    size_t sound = text.find("%|");
-    if (sound != std::string::npos) {
-        CheckSound(CutText(text.substr(0, sound), kNameBytes), cx, site);
-        text.erase(0, sound + 2);
-    }
-    std::string speaker;
-    if (!FindBlock(text, "'|", speaker) && text.find("'|") != std::string::npos)
-        site.Error("unpaired-marker", "标识符不成对 '|: the speaker is shown as text");
-    else if (speaker.size() > kNameBytes)
-        CheckCut(speaker, kNameBytes, "the speaker's name", site);
-    TakeBlock(text, "'|", speaker);
-    ReplaceWrittenBreaks(text);
-    CheckCut(text, maxBytes, "a page", site);
+void CheckPage(const std::string& page, const Context& cx, const Site& site) {
+    const WindowPage p = ParseWindowPage(page);
+    if (p.soundWritten) CheckSound(p.sound, cx, site);
+    if (p.speakerUnpaired) site.Error("unpaired-marker", "标识符不成对 '|: the speaker is shown as text");
+    else if (p.speakerWritten) CheckCutBytes(p.speakerWrittenBytes, p.speaker.size(), "the speaker's name", site);
+    CheckCutBytes(p.textWrittenBytes, p.text.size(), "a page", site);
 }
 
 }  // namespace lint

@@ -142,8 +142,7 @@ void Bot::perform(const Action& a) {
     triedSinceChange_.insert(a.key);
     if (a.kind == Action::Tap && choiceShows() &&
         std::find(probe_.options.begin(), probe_.options.end(), a.name) != probe_.options.end()) {
-        std::string key = std::to_string(choice_) + "\t" + a.name;
-        findings_.choices.emplace(key, Mark{findings_.path.size() + 1, session_.elapsedSeconds(), scene_});
+        findings_.choices.emplace(optionTaken(catalog_, probe_.options, a.name), Mark{findings_.path.size() + 1, session_.elapsedSeconds(), scene_});
     }
     switch (a.kind) {
     case Action::Tap:
@@ -221,7 +220,6 @@ void Bot::observe() {
     scene_ = session_.sceneClass();
     findings_.scenes.emplace(scene_, now());
     probe_ = parseProbe(hooks.explorerProbe ? hooks.explorerProbe() : std::string());
-    choice_ = choiceOffering(catalog_, probe_.options);
     const Mark at = now();
     if (probe_.chapter > 0 && probe_.line > 0)
         findings_.lines.emplace(std::to_string(probe_.chapter) + ":" + std::to_string(probe_.line), at);

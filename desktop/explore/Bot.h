@@ -60,7 +60,6 @@ private:
     RunFindings findings_;
     ProbeState probe_;
     Catalog catalog_;
-    int choice_ = -1;  // the catalog's number of the choice showing; -1 none or unknown
     bool choiceShows() const { return !probe_.options.empty(); }
     std::string scene_;
     std::map<std::string, int> tried_;  // per scene and target, across the run

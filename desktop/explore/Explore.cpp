@@ -19,6 +19,7 @@
 #include "explore/Report.h"
 #include "explore/SaveCheck.h"
 #include "explore/Spawn.h"
+#include "explore/Unreached.h"
 
 namespace runner::explore {
 
@@ -185,7 +186,20 @@ int exploreMain(const std::vector<std::string>& args, const GameHooks&) {
     app.add_option("--stuck-seconds", stuck, "simulated seconds without any change that make a run stuck")
         ->check(CLI::Range(1.0, 86400.0));
     app.add_flag("--keep-work", keep, "keep each run's files (OUT/work)");
+    std::string unreachedFile;
+    app.add_option("--expect-unreached", unreachedFile,
+                   "a list of what no player can reach, one item a line (\"event 9-10\", \"chapter 4 line 6\", "
+                   "\"choice 5 option 2\", \"photo 3\"): reported apart from the gaps, and as a fault when reached")
+        ->check(CLI::ExistingFile);
     if (int rc = parseWith(app, args); rc >= 0) return rc;
+    Unreached unreached;
+    if (!unreachedFile.empty()) {
+        std::string why;
+        if (!parseUnreached(readFile(unreachedFile), unreached, why)) {
+            std::cerr << "lumen explore: " << unreachedFile << ": " << why << std::endl;
+            return 2;
+        }
+    }
     for (std::string& r : resources) r = fs::absolute(r).string();
 
     std::error_code ec;
@@ -250,12 +264,18 @@ int exploreMain(const std::vector<std::string>& args, const GameHooks&) {
             std::printf("explore: %zu/%d runs, %.0f s simulated, lines %zu/%zu, events %zu/%zu, endings %zu/%zu, "
                         "faults %zu\n",
                         found.size(), runs, m.seconds, m.linesReached(), m.linesTotal(), m.eventsStarted.size(),
-                        catalog.events.size(), m.endings.size(), catalog.endings.size(), m.faults.size());
+                        catalog.events.size() - catalog.placeholders.size(), m.endings.size(), catalog.endings.size(),
+                        m.faults.size());
             std::fflush(stdout);
         }
     }
     const double runWall = wall();
     Merged merged = merge(catalog, found);
+    std::map<size_t, std::vector<std::string>> faultChecks;  // fault index -> what its replay ends on
+    for (ReachedAnyway& r : reachedAnyway(unreached, found)) {
+        faultChecks[merged.faults.size()] = r.expectations;
+        merged.faults.push_back(std::move(r.found));
+    }
 
     // Replays, each then played once by the runner to prove it gets there.
     std::vector<Replay> written;
@@ -275,11 +295,14 @@ int exploreMain(const std::vector<std::string>& args, const GameHooks&) {
         if (f.fault.kind == "log") r.expectations.push_back("expect-log " + logNeedle(f.fault.detail));
         if ((f.fault.kind == "stuck" || f.fault.kind == "no-way-out") && !f.route.scene.empty())
             r.expectations.push_back("expect scene " + f.route.scene);
+        if (auto it = faultChecks.find(i); it != faultChecks.end())
+            r.expectations.insert(r.expectations.end(), it->second.begin(), it->second.end());
         written.push_back(r);
     }
     ReportExtras extras;
     extras.wallSeconds = runWall;
     extras.jobs = jobs;
+    extras.unreached = unreached;
     std::map<pid_t, std::pair<std::string, bool>> checks;  // pid -> replay, whether it should pass
     for (const Replay& r : written) {
         std::string why;

@@ -84,6 +84,7 @@ std::string toJson(const Catalog& c) {
     for (const auto& [chapter, lines] : c.chapterLines) chapters.push_back(json::array({chapter, lines}));
     j["chapters"] = chapters;
     j["events"] = c.events;
+    j["placeholders"] = c.placeholders;
     json choices = json::array();
     for (const auto& [n, options] : c.choices) choices.push_back(json::array({n, options}));
     j["choices"] = choices;
@@ -105,7 +106,9 @@ bool fromJson(const std::string& text, Catalog& c, std::string& error) {
         c = Catalog{};
         for (const json& e : j.at("chapters")) c.chapterLines[e.at(0).get<int>()] = e.at(1).get<int>();
         c.events = j.at("events").get<std::set<int>>();
-        for (const json& e : j.at("choices")) c.choices[e.at(0).get<int>()] = e.at(1).get<std::vector<std::string>>();
+        c.placeholders = j.value("placeholders", std::set<int>{});
+        for (const json& e : j.at("choices"))
+            c.choices[e.at(0).get<int>()] = e.at(1).get<std::vector<std::vector<std::string>>>();
         for (const json& e : j.at("photos")) c.photos[e.at(0).get<int>()] = e.at(1).get<std::string>();
         for (const json& e : j.at("endings")) c.endings[e.at(0).get<int>()] = e.at(1).get<std::string>();
         c.resume = j.value("resume", "");
@@ -140,14 +143,20 @@ Catalog parseCatalog(const std::string& probe) {
         if (kind == "reroute") c.reroutes[n] = std::atoi(rest.c_str());
         else if (kind == "chapter") c.chapterLines[n] = std::atoi(rest.c_str());
         else if (kind == "event") c.events.insert(n);
+        else if (kind == "placeholder") c.placeholders.insert(n);
         else if (kind == "photo") c.photos[n] = rest;
         else if (kind == "ending") c.endings[n] = rest;
         else if (kind == "choice") {
-            std::vector<std::string>& options = c.choices[n];
+            std::vector<std::vector<std::string>>& options = c.choices[n];
             size_t at = rest.find('\t');
             while (at != std::string::npos) {
                 size_t next = rest.find('\t', at + 1);
-                options.push_back(rest.substr(at + 1, next == std::string::npos ? std::string::npos : next - at - 1));
+                const std::string option = rest.substr(at + 1, next == std::string::npos ? std::string::npos : next - at - 1);
+                std::vector<std::string>& faces = options.emplace_back();
+                size_t from = 0;
+                for (size_t cut; (cut = option.find('\x1f', from)) != std::string::npos; from = cut + 1)
+                    faces.push_back(option.substr(from, cut - from));
+                faces.push_back(option.substr(from));
                 at = next;
             }
         }

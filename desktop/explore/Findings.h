@@ -40,7 +40,10 @@ struct RunFindings {
 struct Catalog {
     std::map<int, int> chapterLines;  // chapter -> number of lines
     std::set<int> events;
-    std::map<int, std::vector<std::string>> choices;  // choice -> option texts
+    std::set<int> placeholders;  // events whose line has nothing to run: not meant to start
+    // choice -> its options, each with the texts it can show: first as a new game shows it,
+    // then as it reads when its condition holds or in a replay (without its price).
+    std::map<int, std::vector<std::vector<std::string>>> choices;
     std::map<int, std::string> photos;                // flag index -> picture
     std::map<int, std::string> endings;               // route code -> title
     std::string resume;  // the picture of the answer that goes on from the quick save

@@ -62,15 +62,23 @@ ProbeState parseProbe(const std::string& text) {
     return p;
 }
 
-int choiceOffering(const Catalog& catalog, const std::vector<std::string>& options) {
-    if (options.empty()) return -1;
-    for (const auto& [n, offered] : catalog.choices) {
-        bool all = std::all_of(options.begin(), options.end(), [&](const std::string& o) {
-            return std::find(offered.begin(), offered.end(), o) != offered.end();
-        });
+int choiceOffering(const Catalog& catalog, const std::vector<std::string>& shown) {
+    if (shown.empty()) return -1;
+    for (const auto& [n, options] : catalog.choices) {
+        if (options.size() != shown.size()) continue;
+        bool all = true;
+        for (size_t k = 0; k < shown.size() && all; ++k)
+            all = std::find(options[k].begin(), options[k].end(), shown[k]) != options[k].end();
         if (all) return n;
     }
     return -1;
+}
+
+std::string optionTaken(const Catalog& catalog, const std::vector<std::string>& shown, const std::string& tapped) {
+    const int choice = choiceOffering(catalog, shown);
+    auto slot = std::find(shown.begin(), shown.end(), tapped);
+    if (choice < 0 || slot == shown.end()) return "?\t" + tapped;
+    return std::to_string(choice) + "\t" + std::to_string(slot - shown.begin() + 1);
 }
 
 }  // namespace runner::explore

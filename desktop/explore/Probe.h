@@ -19,7 +19,11 @@ struct ProbeState {
 ProbeState parseProbe(const std::string& text);
 
 struct Catalog;
-// The catalog's choice that offers all these options (the first such), -1 when none does.
-int choiceOffering(const Catalog& catalog, const std::vector<std::string>& options);
+// The catalog's choice whose options show as these texts, slot by slot (the first such), -1
+// when none does.
+int choiceOffering(const Catalog& catalog, const std::vector<std::string>& shown);
+// What a tap on the option `tapped` of the box showing `shown` took: "choice\toption" (both
+// counted from 1), or "?\ttext" when the catalog has no such choice.
+std::string optionTaken(const Catalog& catalog, const std::vector<std::string>& shown, const std::string& tapped);
 
 }  // namespace runner::explore

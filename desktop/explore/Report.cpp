@@ -29,22 +29,6 @@ std::string fixed(double v, int digits = 0) {
 
 std::string percent(size_t part, size_t whole) { return whole ? fixed(100.0 * part / whole) + "%" : "-"; }
 
-std::vector<int> missingLines(const Merged& m, int chapter, int count) {
-    std::vector<int> missing;
-    auto it = m.lines.find(chapter);
-    for (int l = 1; l <= count; ++l)
-        if (it == m.lines.end() || !it->second.count(l)) missing.push_back(l);
-    return missing;
-}
-
-template <typename Map>
-std::vector<int> missingKeys(const std::set<int>& all, const Map& reached) {
-    std::vector<int> out;
-    for (int k : all)
-        if (!reached.count(k)) out.push_back(k);
-    return out;
-}
-
 std::set<int> keysOf(const std::map<int, std::string>& m) {
     std::set<int> s;
     for (const auto& [k, v] : m) s.insert(k);
@@ -63,6 +47,79 @@ size_t optionCount(const Catalog& c) {
     size_t n = 0;
     for (const auto& [k, options] : c.choices) n += options.size();
     return n;
+}
+
+// What there is of one kind to reach, split the way the report tells it.
+struct Split {
+    std::vector<int> never, deliberate, placeholders;
+    size_t reached = 0, total = 0;  // total leaves the placeholders out
+};
+
+template <typename Reached>
+Split split(const std::set<int>& all, const Reached& reached, const std::set<int>& expected,
+            const std::set<int>& placeholders = {}) {
+    Split s;
+    for (int k : all) {
+        if (placeholders.count(k)) {
+            s.placeholders.push_back(k);
+            continue;
+        }
+        ++s.total;
+        if (reached.count(k)) ++s.reached;
+        else if (expected.count(k)) s.deliberate.push_back(k);
+        else s.never.push_back(k);
+    }
+    return s;
+}
+
+Split lineSplit(const Merged& m, const Unreached& u, int chapter, int count) {
+    std::set<int> all;
+    for (int l = 1; l <= count; ++l) all.insert(l);
+    auto it = m.lines.find(chapter);
+    auto ex = u.lines.find(chapter);
+    return split(all, it == m.lines.end() ? std::set<int>{} : it->second, ex == u.lines.end() ? std::set<int>{} : ex->second);
+}
+
+struct LineTotals {
+    size_t reached = 0, total = 0, deliberate = 0;
+};
+LineTotals lineTotals(const Merged& m, const Unreached& u) {
+    LineTotals t;
+    for (const auto& [chapter, count] : m.catalog.chapterLines) {
+        Split s = lineSplit(m, u, chapter, count);
+        t.reached += s.reached;
+        t.total += s.total;
+        t.deliberate += s.deliberate.size();
+    }
+    return t;
+}
+
+std::string optionKey(int choice, size_t option) { return std::to_string(choice) + "\t" + std::to_string(option + 1); }
+
+int runsOf(const std::map<std::string, int>& m, const std::string& key) {
+    auto it = m.find(key);
+    return it == m.end() ? 0 : it->second;
+}
+
+size_t optionsTaken(const Merged& m) {
+    size_t n = 0;
+    for (const auto& [choice, options] : m.catalog.choices)
+        for (size_t k = 0; k < options.size(); ++k) n += runsOf(m.choices, optionKey(choice, k)) > 0;
+    return n;
+}
+
+// The options taken in a box that no choice of the catalog offers.
+std::vector<std::pair<std::string, int>> strayOptions(const Merged& m) {
+    std::vector<std::pair<std::string, int>> out;
+    for (const auto& [key, runs] : m.choices)
+        if (key.rfind("?\t", 0) == 0) out.emplace_back(key.substr(2), runs);
+    return out;
+}
+
+std::string joined(const std::vector<std::string>& faces) {
+    std::string out;
+    for (const std::string& f : faces) out += (out.empty() ? "" : " / ") + f;
+    return out;
 }
 
 std::string html(const std::string& s) {
@@ -89,26 +146,38 @@ std::string textReport(const Merged& m, const ReportExtras& x) {
     o << "runs ended:";
     for (const auto& [why, n] : m.ends) o << " " << why << " " << n;
     o << "\nsaves loaded back and compared: " << m.savesChecked << " of " << m.runs << " runs";
-    o << "\n\nlines reached: " << m.linesReached() << " of " << m.linesTotal() << " ("
-      << percent(m.linesReached(), m.linesTotal()) << ")\n";
+    const Unreached& u = x.unreached;
+    const LineTotals lt = lineTotals(m, u);
+    o << "\n\nlines reached: " << lt.reached << " of " << lt.total << " (" << percent(lt.reached, lt.total - lt.deliberate)
+      << " of the " << lt.total - lt.deliberate << " meant to be reached)\n";
     for (const auto& [chapter, count] : m.catalog.chapterLines) {
-        std::vector<int> missing = missingLines(m, chapter, count);
-        o << "  chapter " << chapter << ": " << (count - static_cast<int>(missing.size())) << "/" << count;
-        if (!missing.empty() && missing.size() < static_cast<size_t>(count)) o << "  never: " << ranges(missing);
-        if (missing.size() == static_cast<size_t>(count)) o << "  never entered";
+        Split s = lineSplit(m, u, chapter, count);
+        o << "  chapter " << chapter << ": " << s.reached << "/" << count;
+        if (s.reached == 0) o << "  never entered";
+        else if (!s.never.empty()) o << "  never: " << ranges(s.never);
+        if (!s.deliberate.empty() && s.reached > 0) o << "  deliberately unreached: " << ranges(s.deliberate);
         o << "\n";
     }
-    std::vector<int> started = missingKeys(m.catalog.events, m.eventsStarted);
-    o << "\nevents started: " << m.catalog.events.size() - started.size() << " of " << m.catalog.events.size()
-      << ", done: " << m.eventsDone.size() << "\n";
-    if (!started.empty()) o << "  never started: " << ranges(started) << "\n";
-    o << "\nchoice options taken: " << m.choices.size() << " of " << optionCount(m.catalog) << "\n";
+    Split ev = split(m.catalog.events, m.eventsStarted, u.events, m.catalog.placeholders);
+    o << "\nevents started: " << ev.reached << " of " << ev.total << ", done: " << m.eventsDone.size() << "\n";
+    if (!ev.never.empty()) o << "  never started: " << ranges(ev.never) << "\n";
+    if (!ev.deliberate.empty()) o << "  deliberately unreached: " << ranges(ev.deliberate) << "\n";
+    if (!ev.placeholders.empty())
+        o << "  placeholders (an event line with nothing to run): " << ranges(ev.placeholders) << "\n";
+    o << "\nchoice options taken: " << optionsTaken(m) << " of " << optionCount(m.catalog) << "\n";
     for (const auto& [n, options] : m.catalog.choices) {
         o << "  choice " << n << ":";
-        for (const std::string& opt : options) {
-            auto it = m.choices.find(std::to_string(n) + "\t" + opt);
-            o << "  [" << opt << " " << (it == m.choices.end() ? 0 : it->second) << "]";
+        for (size_t k = 0; k < options.size(); ++k) {
+            o << "  [" << joined(options[k]) << " " << runsOf(m.choices, optionKey(n, k));
+            if (u.options.count(optionKey(n, k))) o << ", deliberately unreached";
+            o << "]";
         }
+        o << "\n";
+    }
+    std::vector<std::pair<std::string, int>> stray = strayOptions(m);
+    if (!stray.empty()) {
+        o << "  in no choice of the catalog:";
+        for (const auto& [label, runs] : stray) o << "  [" << label << " " << runs << "]";
         o << "\n";
     }
     o << "\nendings reached: " << m.endings.size() << " of " << m.catalog.endings.size() << "\n";
@@ -120,9 +189,10 @@ std::string textReport(const Merged& m, const ReportExtras& x) {
             o << "seed " << it->second.seed << ", " << it->second.inputs << " inputs, " << fixed(it->second.seconds)
               << " s; replay " << replayOf(x, "ending " + std::to_string(id)) << "\n";
     }
-    std::vector<int> photos = missingKeys(keysOf(m.catalog.photos), m.photos);
-    o << "\nphotos unlocked: " << m.catalog.photos.size() - photos.size() << " of " << m.catalog.photos.size();
-    if (!photos.empty()) o << "  never: " << ranges(photos);
+    Split ph = split(keysOf(m.catalog.photos), m.photos, u.photos);
+    o << "\nphotos unlocked: " << ph.reached << " of " << ph.total;
+    if (!ph.never.empty()) o << "  never: " << ranges(ph.never);
+    if (!ph.deliberate.empty()) o << "  deliberately unreached: " << ranges(ph.deliberate);
     o << "\nscenes seen:";
     for (const auto& [s, n] : m.scenes) o << " " << s << "(" << n << ")";
     o << "\n\nfaults: " << m.faults.size() << "\n";
@@ -147,53 +217,70 @@ std::string htmlReport(const Merged& m, const ReportExtras& x) {
       << (m.faults.empty() ? "good" : "bad") << "\">" << m.faults.size() << "</b>. Saves loaded back and compared: "
       << m.savesChecked << " of " << m.runs << " runs.</p>\n";
 
-    // Lines per chapter as bars: reached in green over the chapter's length in grey.
+    const Unreached& u = x.unreached;
+    // Lines per chapter as bars: reached in green over the chapter's length in grey, what is
+    // deliberately out of reach in light blue at the end.
     const int rowH = 22, labelW = 110, barW = 360;
     int maxLines = 1;
     for (const auto& [c, n] : m.catalog.chapterLines) maxLines = std::max(maxLines, n);
     const int h = rowH * static_cast<int>(m.catalog.chapterLines.size()) + 10;
-    o << "<h2>Lines reached per chapter: " << m.linesReached() << " of " << m.linesTotal() << "</h2>\n";
-    o << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << labelW + barW + 80 << "\" height=\"" << h << "\">";
+    const LineTotals lt = lineTotals(m, u);
+    o << "<h2>Lines reached per chapter: " << lt.reached << " of " << lt.total;
+    if (lt.deliberate) o << " (" << lt.deliberate << " deliberately unreached)";
+    o << "</h2>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << labelW + barW + 80 << "\" height=\"" << h << "\">";
     int row = 0;
     for (const auto& [chapter, count] : m.catalog.chapterLines) {
-        int reached = count - static_cast<int>(missingLines(m, chapter, count).size());
+        Split sp = lineSplit(m, u, chapter, count);
+        const int reached = static_cast<int>(sp.reached), deliberate = static_cast<int>(sp.deliberate.size());
         int y = 5 + row * rowH, full = barW * count / maxLines, part = count ? full * reached / count : 0;
+        int aside = count ? full * deliberate / count : 0;
         o << "<text x=\"0\" y=\"" << y + 15 << "\" font-size=\"13\">chapter " << chapter << "</text>"
           << "<rect x=\"" << labelW << "\" y=\"" << y << "\" width=\"" << full << "\" height=\"" << rowH - 6
           << "\" fill=\"#ddd\"/><rect x=\"" << labelW << "\" y=\"" << y << "\" width=\"" << part << "\" height=\""
-          << rowH - 6 << "\" fill=\"#4a4\"/><text x=\"" << labelW + full + 6 << "\" y=\"" << y + 15
-          << "\" font-size=\"13\">" << reached << "/" << count << "</text>";
+          << rowH - 6 << "\" fill=\"#4a4\"/>";
+        if (aside)
+            o << "<rect x=\"" << labelW + full - aside << "\" y=\"" << y << "\" width=\"" << aside << "\" height=\""
+              << rowH - 6 << "\" fill=\"#9bd\"/>";
+        o << "<text x=\"" << labelW + full + 6 << "\" y=\"" << y + 15 << "\" font-size=\"13\">" << reached << "/"
+          << count << "</text>";
         ++row;
     }
-    o << "</svg>\n<table><tr><th>chapter</th><th>lines</th><th>reached</th><th>never reached</th><th>shortest way in</th></tr>\n";
+    o << "</svg>\n<table><tr><th>chapter</th><th>lines</th><th>reached</th><th>never reached</th>"
+         "<th>deliberately unreached</th><th>shortest way in</th></tr>\n";
     for (const auto& [chapter, count] : m.catalog.chapterLines) {
-        std::vector<int> missing = missingLines(m, chapter, count);
-        o << "<tr><td>" << chapter << "</td><td class=\"num\">" << count << "</td><td class=\"num\">"
-          << count - static_cast<int>(missing.size()) << "</td><td>" << html(ranges(missing)) << "</td><td>"
-          << html(replayOf(x, "chapter " + std::to_string(chapter))) << "</td></tr>\n";
+        Split sp = lineSplit(m, u, chapter, count);
+        o << "<tr><td>" << chapter << "</td><td class=\"num\">" << count << "</td><td class=\"num\">" << sp.reached
+          << "</td><td class=\"bad\">" << html(ranges(sp.never)) << "</td><td>" << html(ranges(sp.deliberate))
+          << "</td><td>" << html(replayOf(x, "chapter " + std::to_string(chapter))) << "</td></tr>\n";
     }
     o << "</table>\n";
 
-    std::vector<int> started = missingKeys(m.catalog.events, m.eventsStarted);
-    o << "<h2>Events: " << m.catalog.events.size() - started.size() << " of " << m.catalog.events.size()
+    Split ev = split(m.catalog.events, m.eventsStarted, u.events, m.catalog.placeholders);
+    o << "<h2>Events: " << ev.reached << " of " << ev.total
       << " started</h2><table><tr><th>event</th><th>runs that started it</th><th>runs that finished it</th></tr>\n";
     for (const auto& [e, n] : m.eventsStarted) {
         auto d = m.eventsDone.find(e);
         o << "<tr><td>" << e << "</td><td class=\"num\">" << n << "</td><td class=\"num\">"
           << (d == m.eventsDone.end() ? 0 : d->second) << "</td></tr>\n";
     }
-    o << "</table><p>Never started: " << html(ranges(started)) << "</p>\n";
+    o << "</table><p>Never started: <span class=\"bad\">" << html(ranges(ev.never)) << "</span></p>\n";
+    o << "<p>Deliberately unreached: " << html(ranges(ev.deliberate)) << "</p>\n";
+    o << "<p>Placeholders (an event line with nothing to run): " << html(ranges(ev.placeholders)) << "</p>\n";
 
-    o << "<h2>Choices: " << m.choices.size() << " of " << optionCount(m.catalog)
-      << " options taken</h2><table><tr><th>choice</th><th>option</th><th>runs</th></tr>\n";
+    o << "<h2>Choices: " << optionsTaken(m) << " of " << optionCount(m.catalog)
+      << " options taken</h2><table><tr><th>choice</th><th>option</th><th>its texts</th><th>runs</th></tr>\n";
     for (const auto& [n, options] : m.catalog.choices) {
-        for (const std::string& opt : options) {
-            auto it = m.choices.find(std::to_string(n) + "\t" + opt);
-            int runs = it == m.choices.end() ? 0 : it->second;
-            o << "<tr><td>" << n << "</td><td>" << html(opt) << "</td><td class=\"num " << (runs ? "" : "bad")
-              << "\">" << runs << "</td></tr>\n";
+        for (size_t k = 0; k < options.size(); ++k) {
+            const int runs = runsOf(m.choices, optionKey(n, k));
+            const bool deliberate = u.options.count(optionKey(n, k)) > 0;
+            o << "<tr><td>" << n << "</td><td>" << k + 1 << "</td><td>" << html(joined(options[k]))
+              << (deliberate ? " (deliberately unreached)" : "") << "</td><td class=\"num "
+              << (runs || deliberate ? "" : "bad") << "\">" << runs << "</td></tr>\n";
         }
     }
+    for (const auto& [label, runs] : strayOptions(m))
+        o << "<tr><td class=\"bad\">?</td><td></td><td>" << html(label) << " (in no choice of the catalog)</td><td class=\"num\">"
+          << runs << "</td></tr>\n";
     o << "</table>\n<h2>Endings: " << m.endings.size() << " of " << m.catalog.endings.size()
       << "</h2><table><tr><th>ending</th><th>shortest path</th><th>replay</th></tr>\n";
     for (const auto& [id, title] : m.catalog.endings) {
@@ -204,12 +291,13 @@ std::string htmlReport(const Merged& m, const ReportExtras& x) {
             o << "seed " << it->second.seed << ", " << it->second.inputs << " inputs, " << fixed(it->second.seconds)
               << " s</td><td>" << html(replayOf(x, "ending " + std::to_string(id))) << "</td></tr>\n";
     }
-    o << "</table>\n<h2>Photos: " << m.photos.size() << " of " << m.catalog.photos.size()
+    Split ph = split(keysOf(m.catalog.photos), m.photos, u.photos);
+    o << "</table>\n<h2>Photos: " << ph.reached << " of " << ph.total
       << "</h2><table><tr><th>photo</th><th>picture</th><th>runs</th></tr>\n";
     for (const auto& [n, name] : m.catalog.photos) {
         auto it = m.photos.find(n);
-        o << "<tr><td>" << n << "</td><td>" << html(name) << "</td><td class=\"num\">"
-          << (it == m.photos.end() ? 0 : it->second) << "</td></tr>\n";
+        o << "<tr><td>" << n << "</td><td>" << html(name) << (u.photos.count(n) ? " (deliberately unreached)" : "")
+          << "</td><td class=\"num\">" << (it == m.photos.end() ? 0 : it->second) << "</td></tr>\n";
     }
     o << "</table>\n<h2>Faults: " << m.faults.size()
       << "</h2><table><tr><th>#</th><th>kind</th><th>what</th><th>where</th><th>runs</th><th>replay</th></tr>\n";

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "explore/Merge.h"
+#include "explore/Unreached.h"
 
 namespace runner::explore {
 
@@ -13,6 +14,7 @@ struct ReportExtras {
     int jobs = 1;
     std::map<std::string, std::string> replays;  // "ending -10", "chapter 3", "fault 2" -> file name
     std::map<std::string, bool> replayChecked;   // file name -> reached what it says when re-run
+    Unreached unreached;                         // told apart from gaps
 };
 
 // "1-3, 7, 9-12"

@@ -5,6 +5,7 @@
 #include "explore/Findings.h"
 #include "explore/Merge.h"
 #include "explore/Report.h"
+#include "explore/Unreached.h"
 
 using namespace runner::explore;
 
@@ -32,7 +33,7 @@ Catalog demoCatalog() {
     c.chapterLines = {{1, 5}, {2, 3}};
     c.events = {1, 2, 3};
     c.endings = {{-10, "Bad End"}, {-12, "True End"}};
-    c.choices = {{1, {"yes", "no"}}};
+    c.choices = {{1, {{"yes"}, {"no"}}}};
     c.photos = {{0, "PhotoA"}, {1, "PhotoB"}};
     return c;
 }
@@ -78,8 +79,8 @@ TEST(ExploreMerge, CoverageIsTheUnionAndChaptersKeepTheirEarliestLine) {
     b.lines = {{"1:2", at(2, 1)}, {"1:5", at(6, 3)}, {"2:1", at(8, 4)}};
     a.eventsStarted = {{1, at(2, 1)}};
     b.eventsStarted = {{1, at(4, 2)}, {3, at(6, 3)}};
-    a.choices = {{"1\tyes", at(4, 2)}};
-    b.choices = {{"1\tyes", at(4, 2)}};
+    a.choices = {{"1\t1", at(4, 2)}};
+    b.choices = {{"1\t1", at(4, 2)}};
     a.photos = {{1, at(4, 2)}};
     Merged m = merge(demoCatalog(), {a, b});
 
@@ -89,7 +90,7 @@ TEST(ExploreMerge, CoverageIsTheUnionAndChaptersKeepTheirEarliestLine) {
     EXPECT_EQ(m.linesReached(), 5u);
     EXPECT_EQ(m.linesTotal(), 8u);
     EXPECT_EQ(m.eventsStarted, (std::map<int, int>{{1, 2}, {3, 1}}));
-    EXPECT_EQ(m.choices.at("1\tyes"), 2);
+    EXPECT_EQ(m.choices.at("1\t1"), 2);
     EXPECT_EQ(m.photos.count(0), 0u);
     // Into chapter 2: run b's line 1 after 8 commands beats run a's line 3 after 16.
     EXPECT_EQ(m.chapters.at(2).seed, 2u);
@@ -173,4 +174,42 @@ TEST(ExploreReport, TheHtmlPageStandsAlone) {
     EXPECT_EQ(page.find("<script"), std::string::npos);
     EXPECT_EQ(page.find("src="), std::string::npos);
     EXPECT_EQ(page.find("<link"), std::string::npos);
+}
+
+TEST(ExploreReport, CoverageIsCountedOverWhatIsMeantToBeReached) {
+    Catalog c = demoCatalog();
+    c.events = {1, 2, 3, 4, 5};
+    c.placeholders = {4, 5};
+    RunFindings a = run(1, 10), b = run(2, 10);
+    a.choices = {{"1\t1", at(4, 2)}, {"?\tmaybe", at(6, 3)}};
+    b.choices = {{"1\t1", at(2, 1)}};
+    a.eventsStarted = {{1, at(2, 1)}};
+    a.lines = {{"2:1", at(2, 1)}, {"1:1", at(2, 1)}};
+    a.photos = {{0, at(2, 1)}};
+    Unreached u;
+    u.events = {3};
+    u.lines[2] = {3};
+    u.photos = {1};
+    u.options = {"1\t2"};
+    ReportExtras x;
+    x.unreached = u;
+    Merged m = merge(c, {a, b});
+    const std::string text = textReport(m, x), page = htmlReport(m, x);
+    const char* wanted[] = {
+        "lines reached: 2 of 8 (29% of the 7 meant to be reached)",
+        "chapter 2: 1/3  never: 2  deliberately unreached: 3\n",
+        "events started: 1 of 3, done: 0",
+        "never started: 2\n",
+        "  deliberately unreached: 3\n",
+        "placeholders (an event line with nothing to run): 4-5",
+        // Two runs took the same option, and one a box the catalog does not know: one of two.
+        "choice options taken: 1 of 2\n",
+        "[yes 2]  [no 0, deliberately unreached]",
+        "in no choice of the catalog:  [maybe 1]",
+        "photos unlocked: 1 of 2  deliberately unreached: 1",
+    };
+    for (const char* w : wanted) EXPECT_NE(text.find(w), std::string::npos) << w << "\n" << text;
+    EXPECT_NE(page.find("Events: 1 of 3 started"), std::string::npos);
+    EXPECT_NE(page.find("Choices: 1 of 2 options taken"), std::string::npos);
+    EXPECT_NE(page.find("Placeholders (an event line with nothing to run): 4-5"), std::string::npos);
 }

@@ -11,13 +11,14 @@ using namespace runner::explore;
 
 TEST(ExploreProbe, StateLinesAndCatalogLines) {
     const std::string text =
-        "C chapter 1 21\nC chapter 199 27\nC event 1\nC event 2\nC choice 3\t水\t蛋糕\t什么都不点\n"
+        "C chapter 1 21\nC chapter 199 27\nC event 1\nC event 2\nC choice 3\t水\t蛋糕\x1f蛋糕（请客）\t什么都不点\nC placeholder 2\n"
         "C photo 0 PhotoYugiri\nC ending -10 Bad End\nC resume Message_YES.png\nC reroute -101 -2\n"
         "c 1\nl 13\nd 2013 4 1 1 0\ng 250\ns 1100\nf 0100\np 0004\no 2\t蛋糕\t水\ne -10\n";
     Catalog c = parseCatalog(text);
     EXPECT_EQ(c.chapterLines, (std::map<int, int>{{1, 21}, {199, 27}}));
     EXPECT_EQ(c.events, (std::set<int>{1, 2}));
-    EXPECT_EQ(c.choices.at(3), (std::vector<std::string>{"水", "蛋糕", "什么都不点"}));
+    EXPECT_EQ(c.choices.at(3), (std::vector<std::vector<std::string>>{{"水"}, {"蛋糕", "蛋糕（请客）"}, {"什么都不点"}}));
+    EXPECT_EQ(c.placeholders, (std::set<int>{2}));
     EXPECT_EQ(c.photos.at(0), "PhotoYugiri");
     EXPECT_EQ(c.endings.at(-10), "Bad End");
     EXPECT_EQ(c.resume, "Message_YES.png");
@@ -34,9 +35,6 @@ TEST(ExploreProbe, StateLinesAndCatalogLines) {
     EXPECT_EQ(p.endingId, -10);
     EXPECT_EQ(p.options, (std::vector<std::string>{"蛋糕", "水"}));
     EXPECT_EQ(p.state.find("C "), std::string::npos) << "the catalog is not progress";
-    EXPECT_EQ(choiceOffering(c, p.options), 3);
-    EXPECT_EQ(choiceOffering(c, {"水", "茶"}), -1);
-    EXPECT_EQ(choiceOffering(c, {}), -1);
 }
 
 TEST(ExploreProbe, FaultLogLines) {

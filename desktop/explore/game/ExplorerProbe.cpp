@@ -1,16 +1,19 @@
 #include "ExplorerProbe.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "Director.h"
+#include "ConditionParse.h"
 #include "EndScene.h"
 #include "FileUtils.h"
 #include "GameControl.h"
 #include "GameData.h"
 #include "HXmlParse.h"
 #include "SceneManager.h"
+#include "ScriptText.h"
 
 // One line per fact, "KEY value...", so that the explorer reads it without a JSON parse. The
 // bot probes every few frames: what goes here must stay a handful of field reads.
@@ -60,19 +63,16 @@ void Catalog(std::string& out) {
     }
     if (files.exists("Event.xml")) {
         auto doc = HXmlParse::parserWithFile("Event.xml", nullptr);
-        size_t count = Numbered(doc.get(), "Event").size();
-        for (size_t n = 1; n <= count && n <= kEvents; ++n) out += "C event " + std::to_string(n) + "\n";
+        std::vector<std::string> events = Numbered(doc.get(), "Event");
+        for (size_t n = 1; n <= events.size() && n <= kEvents; ++n) {
+            out += "C event " + std::to_string(n) + "\n";
+            if (EventIsPlaceholder(events[n - 1])) out += "C placeholder " + std::to_string(n) + "\n";
+        }
     }
     if (files.exists("Select.xml")) {
         auto doc = HXmlParse::parserWithFile("Select.xml", nullptr);
-        const int32_t noFlags[40] = {};
         std::vector<std::string> selects = Numbered(doc.get(), "Select");
-        for (size_t n = 0; n < selects.size(); ++n) {
-            out += "C choice " + std::to_string(n + 1);
-            for (const std::string& option : GameControl::SplitChoice(selects[n], nullptr))
-                out += "\t" + GameControl::ParseOption(option, noFlags, false).label;
-            out += "\n";
-        }
+        for (size_t n = 0; n < selects.size(); ++n) out += ChoiceCatalogLine(static_cast<int>(n + 1), selects[n]);
     }
     if (files.exists("Photo.xml")) {
         auto doc = HXmlParse::parserWithFile("Photo.xml", nullptr);
@@ -88,6 +88,43 @@ void Catalog(std::string& out) {
 }
 
 }  // namespace
+
+bool EventIsPlaceholder(const std::string& line) {
+    const size_t mark = line.find("[|");
+    if (mark == std::string::npos) return false;  // the game logs such a line: a fault, not a placeholder
+    const std::string action = line.substr(mark + 2);
+    std::string block;
+    for (const char* marker : {"^|", "*|", "-|"})
+        if (FindBlock(action, marker, block)) return false;
+    return true;
+}
+
+std::string ChoiceCatalogLine(int n, const std::string& select) {
+    std::string out = "C choice " + std::to_string(n);
+    for (const std::string& option : GameControl::SplitChoice(select, nullptr)) {
+        // The flags its condition reads, as a new game has them and the other way round: an
+        // option with a condition shows one text or the other.
+        struct Flags {
+            int32_t v[40] = {};
+        };
+        std::vector<Flags> flagSets(1);
+        const OptionCondition c = ParseOptionCondition(option);
+        if (c.written && c.row == 101 && c.column >= 0 && c.column < 40) {
+            flagSets.emplace_back();
+            flagSets[1].v[c.column] = c.value == 0 ? 1 : c.value;
+        }
+        std::vector<std::string> faces;
+        for (const auto& flags : flagSets) {
+            for (bool replay : {false, true}) {
+                std::string label = GameControl::ParseOption(option, flags.v, replay).label;
+                if (std::find(faces.begin(), faces.end(), label) == faces.end()) faces.push_back(label);
+            }
+        }
+        out += "\t";
+        for (size_t i = 0; i < faces.size(); ++i) out += (i ? "\x1f" : "") + faces[i];
+    }
+    return out + "\n";
+}
 
 std::string ExplorerProbe() {
     GameData* data = GameData::ExistingGameData();

@@ -1,7 +1,7 @@
-// The checks of each grammar. Dialogue lines, stage actions, font specs and conditions are taken
-// apart by the game's own parsers; the smaller grammars are walked the way the game walks them
-// (the same cuts, separators and markers, with the game's own helpers), so lint finds what the
-// game would log or quietly skip.
+// The checks of each grammar. Dialogue lines, stage actions, font specs, conditions, event lists,
+// date limits and window pages are taken apart by the game's own parsers; stat specs and sound
+// items are walked the way the game walks them (the same cuts, separators and markers, with the
+// game's own helpers), so lint finds what the game would log or quietly skip.
 #include <cstdlib>
 #include <cstring>
 #include <string>

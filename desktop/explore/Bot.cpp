@@ -142,7 +142,8 @@ void Bot::perform(const Action& a) {
     triedSinceChange_.insert(a.key);
     if (a.kind == Action::Tap && choiceShows() &&
         std::find(probe_.options.begin(), probe_.options.end(), a.name) != probe_.options.end()) {
-        findings_.choices.emplace(optionTaken(catalog_, probe_.options, a.name), Mark{findings_.path.size() + 1, session_.elapsedSeconds(), scene_});
+        for (const std::string& key : optionTaken(catalog_, probe_.options, a.name))
+            findings_.choices.emplace(key, Mark{findings_.path.size() + 1, session_.elapsedSeconds(), scene_});
     }
     switch (a.kind) {
     case Action::Tap:

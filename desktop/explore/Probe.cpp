@@ -74,11 +74,16 @@ int choiceOffering(const Catalog& catalog, const std::vector<std::string>& shown
     return -1;
 }
 
-std::string optionTaken(const Catalog& catalog, const std::vector<std::string>& shown, const std::string& tapped) {
+std::vector<std::string> optionTaken(const Catalog& catalog, const std::vector<std::string>& shown,
+                                     const std::string& tapped) {
     const int choice = choiceOffering(catalog, shown);
     auto slot = std::find(shown.begin(), shown.end(), tapped);
-    if (choice < 0 || slot == shown.end()) return "?\t" + tapped;
-    return std::to_string(choice) + "\t" + std::to_string(slot - shown.begin() + 1);
+    if (choice < 0 || slot == shown.end()) return {"?\t" + tapped};
+    const size_t k = static_cast<size_t>(slot - shown.begin());
+    const std::vector<std::string>& faces = catalog.choices.at(choice)[k];
+    const size_t face = static_cast<size_t>(std::find(faces.begin(), faces.end(), tapped) - faces.begin());
+    const std::string option = std::to_string(choice) + "\t" + std::to_string(k + 1);
+    return {option, option + "\t" + std::to_string(face + 1)};
 }
 
 }  // namespace runner::explore

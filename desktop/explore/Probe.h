@@ -22,8 +22,10 @@ struct Catalog;
 // The catalog's choice whose options show as these texts, slot by slot (the first such), -1
 // when none does.
 int choiceOffering(const Catalog& catalog, const std::vector<std::string>& shown);
-// What a tap on the option `tapped` of the box showing `shown` took: "choice\toption" (both
-// counted from 1), or "?\ttext" when the catalog has no such choice.
-std::string optionTaken(const Catalog& catalog, const std::vector<std::string>& shown, const std::string& tapped);
+// What a tap on the option `tapped` of the box showing `shown` took: "choice\toption" and
+// "choice\toption\ttext" (the text's place among the option's texts; all counted from 1), or
+// only "?\ttext" when the catalog has no such choice.
+std::vector<std::string> optionTaken(const Catalog& catalog, const std::vector<std::string>& shown,
+                                     const std::string& tapped);
 
 }  // namespace runner::explore

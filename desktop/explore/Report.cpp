@@ -116,10 +116,15 @@ std::vector<std::pair<std::string, int>> strayOptions(const Merged& m) {
     return out;
 }
 
-std::string joined(const std::vector<std::string>& faces) {
+// An option's texts, each with the runs that took it when there are several.
+std::string faces(const Merged& m, int choice, size_t option) {
+    const std::vector<std::string>& texts = m.catalog.choices.at(choice)[option];
+    if (texts.size() == 1) return texts[0];
     std::string out;
-    for (const std::string& f : faces) out += (out.empty() ? "" : " / ") + f;
-    return out;
+    for (size_t f = 0; f < texts.size(); ++f)
+        out += (f ? " / " : "") + texts[f] + " " +
+               std::to_string(runsOf(m.choices, optionKey(choice, option) + "\t" + std::to_string(f + 1)));
+    return out + ":";
 }
 
 std::string html(const std::string& s) {
@@ -168,7 +173,7 @@ std::string textReport(const Merged& m, const ReportExtras& x) {
     for (const auto& [n, options] : m.catalog.choices) {
         o << "  choice " << n << ":";
         for (size_t k = 0; k < options.size(); ++k) {
-            o << "  [" << joined(options[k]) << " " << runsOf(m.choices, optionKey(n, k));
+            o << "  [" << faces(m, n, k) << " " << runsOf(m.choices, optionKey(n, k));
             if (u.options.count(optionKey(n, k))) o << ", deliberately unreached";
             o << "]";
         }
@@ -273,7 +278,7 @@ std::string htmlReport(const Merged& m, const ReportExtras& x) {
         for (size_t k = 0; k < options.size(); ++k) {
             const int runs = runsOf(m.choices, optionKey(n, k));
             const bool deliberate = u.options.count(optionKey(n, k)) > 0;
-            o << "<tr><td>" << n << "</td><td>" << k + 1 << "</td><td>" << html(joined(options[k]))
+            o << "<tr><td>" << n << "</td><td>" << k + 1 << "</td><td>" << html(faces(m, n, k))
               << (deliberate ? " (deliberately unreached)" : "") << "</td><td class=\"num "
               << (runs || deliberate ? "" : "bad") << "\">" << runs << "</td></tr>\n";
         }

@@ -40,17 +40,17 @@ TEST(ExploreCatalog, TheOptionTakenIsFoundFromTheBoxShowing) {
         std::vector<std::string> shown;  // the labels of the box, slot by slot
         std::string tapped;
         int choice;         // the catalog's choice that offers them, -1 none
-        const char* taken;  // what the tap counts as
+        std::vector<std::string> taken;  // what the tap counts as
     };
     const Case cases[] = {
-        {"condition does not hold", {"「……对不起，不太记得了。」", "「好像是……一起看烟花？」"}, "「好像是……一起看烟花？」", 5, "5\t2"},
+        {"condition does not hold", {"「……对不起，不太记得了。」", "「好像是……一起看烟花？」"}, "「好像是……一起看烟花？」", 5, {"5\t2", "5\t2\t1"}},
         {"condition holds: the other text, the same option", {"「……对不起，不太记得了。」", "「记得。你说要第一个来接我。」"},
-         "「记得。你说要第一个来接我。」", 5, "5\t2"},
-        {"priced", {"来一份布丁（50金币）", "「今天就不了。」", "聊天"}, "来一份布丁（50金币）", 6, "6\t1"},
-        {"priced, in a replay: no price in the text", {"来一份布丁", "「今天就不了。」", "喝水"}, "喝水", 6, "6\t3"},
-        {"one option short is another box", {"来一份布丁（50金币）", "「今天就不了。」"}, "「今天就不了。」", -1, "?\t「今天就不了。」"},
-        {"slots in another order", {"「今天就不了。」", "来一份布丁（50金币）", "聊天"}, "聊天", -1, "?\t聊天"},
-        {"a text of no option", {"「……对不起，不太记得了。」", "「烟花？」"}, "「烟花？」", -1, "?\t「烟花？」"},
+         "「记得。你说要第一个来接我。」", 5, {"5\t2", "5\t2\t2"}},
+        {"priced", {"来一份布丁（50金币）", "「今天就不了。」", "聊天"}, "来一份布丁（50金币）", 6, {"6\t1", "6\t1\t1"}},
+        {"priced, in a replay: no price in the text", {"来一份布丁", "「今天就不了。」", "喝水"}, "喝水", 6, {"6\t3", "6\t3\t2"}},
+        {"one option short is another box", {"来一份布丁（50金币）", "「今天就不了。」"}, "「今天就不了。」", -1, {"?\t「今天就不了。」"}},
+        {"slots in another order", {"「今天就不了。」", "来一份布丁（50金币）", "聊天"}, "聊天", -1, {"?\t聊天"}},
+        {"a text of no option", {"「……对不起，不太记得了。」", "「烟花？」"}, "「烟花？」", -1, {"?\t「烟花？」"}},
     };
     const Catalog c = twoChoices();
     for (const Case& k : cases) {

@@ -179,10 +179,11 @@ TEST(ExploreReport, TheHtmlPageStandsAlone) {
 TEST(ExploreReport, CoverageIsCountedOverWhatIsMeantToBeReached) {
     Catalog c = demoCatalog();
     c.events = {1, 2, 3, 4, 5};
+    c.choices[2] = {{"stay", "stay (replay)"}, {"go"}};
     c.placeholders = {4, 5};
     RunFindings a = run(1, 10), b = run(2, 10);
     a.choices = {{"1\t1", at(4, 2)}, {"?\tmaybe", at(6, 3)}};
-    b.choices = {{"1\t1", at(2, 1)}};
+    b.choices = {{"1\t1", at(2, 1)}, {"2\t1", at(2, 1)}, {"2\t1\t2", at(2, 1)}};
     a.eventsStarted = {{1, at(2, 1)}};
     a.lines = {{"2:1", at(2, 1)}, {"1:1", at(2, 1)}};
     a.photos = {{0, at(2, 1)}};
@@ -202,14 +203,15 @@ TEST(ExploreReport, CoverageIsCountedOverWhatIsMeantToBeReached) {
         "never started: 2\n",
         "  deliberately unreached: 3\n",
         "placeholders (an event line with nothing to run): 4-5",
-        // Two runs took the same option, and one a box the catalog does not know: one of two.
-        "choice options taken: 1 of 2\n",
+        // Two runs took the same option, one a box the catalog does not know.
+        "choice options taken: 2 of 4\n",
         "[yes 2]  [no 0, deliberately unreached]",
         "in no choice of the catalog:  [maybe 1]",
+        "choice 2:  [stay 0 / stay (replay) 1: 1]  [go 0]",
         "photos unlocked: 1 of 2  deliberately unreached: 1",
     };
     for (const char* w : wanted) EXPECT_NE(text.find(w), std::string::npos) << w << "\n" << text;
     EXPECT_NE(page.find("Events: 1 of 3 started"), std::string::npos);
-    EXPECT_NE(page.find("Choices: 1 of 2 options taken"), std::string::npos);
+    EXPECT_NE(page.find("Choices: 2 of 4 options taken"), std::string::npos);
     EXPECT_NE(page.find("Placeholders (an event line with nothing to run): 4-5"), std::string::npos);
 }

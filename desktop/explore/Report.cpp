@@ -117,14 +117,14 @@ std::vector<std::pair<std::string, int>> strayOptions(const Merged& m) {
 }
 
 // An option's texts, each with the runs that took it when there are several.
-std::string faces(const Merged& m, int choice, size_t option) {
+std::string faces(const Merged& m, int choice, size_t option, const char* end = ":") {
     const std::vector<std::string>& texts = m.catalog.choices.at(choice)[option];
     if (texts.size() == 1) return texts[0];
     std::string out;
     for (size_t f = 0; f < texts.size(); ++f)
         out += (f ? " / " : "") + texts[f] + " " +
                std::to_string(runsOf(m.choices, optionKey(choice, option) + "\t" + std::to_string(f + 1)));
-    return out + ":";
+    return out + end;
 }
 
 std::string html(const std::string& s) {
@@ -268,7 +268,8 @@ std::string htmlReport(const Merged& m, const ReportExtras& x) {
         o << "<tr><td>" << e << "</td><td class=\"num\">" << n << "</td><td class=\"num\">"
           << (d == m.eventsDone.end() ? 0 : d->second) << "</td></tr>\n";
     }
-    o << "</table><p>Never started: <span class=\"bad\">" << html(ranges(ev.never)) << "</span></p>\n";
+    o << "</table><p>Never started: <span class=\"bad\">" << (ev.never.empty() ? "none" : html(ranges(ev.never)))
+      << "</span></p>\n";
     o << "<p>Deliberately unreached: " << html(ranges(ev.deliberate)) << "</p>\n";
     o << "<p>Placeholders (an event line with nothing to run): " << html(ranges(ev.placeholders)) << "</p>\n";
 
@@ -278,7 +279,7 @@ std::string htmlReport(const Merged& m, const ReportExtras& x) {
         for (size_t k = 0; k < options.size(); ++k) {
             const int runs = runsOf(m.choices, optionKey(n, k));
             const bool deliberate = u.options.count(optionKey(n, k)) > 0;
-            o << "<tr><td>" << n << "</td><td>" << k + 1 << "</td><td>" << html(faces(m, n, k))
+            o << "<tr><td>" << n << "</td><td>" << k + 1 << "</td><td>" << html(faces(m, n, k, ""))
               << (deliberate ? " (deliberately unreached)" : "") << "</td><td class=\"num "
               << (runs || deliberate ? "" : "bad") << "\">" << runs << "</td></tr>\n";
         }

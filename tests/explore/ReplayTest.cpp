@@ -42,21 +42,39 @@ int play(const fs::path& scenario, const fs::path& writable) {
 TEST(ExploreReplay, WrittenReplaysReachWhatTheySay) {
     const fs::path out = fs::temp_directory_path() / ("lumen-explore-replay-" + std::to_string(getpid()));
     fs::remove_all(out);
-    const int rc = exitCode(kLumen + " explore --runs 3 --seconds 90 --jobs 3 --out '" + out.string() + "'");
+    // Listed as out of reach, though every run gets there: each is a fault with a replay.
+    const fs::path list = out.string() + "-unreached.txt";
+    std::ofstream(list) << "chapter 1 line 1\nevent 1\n";
+    const int rc = exitCode(kLumen + " explore --runs 3 --seconds 90 --jobs 3 --out '" + out.string() +
+                            "' --expect-unreached '" + list.string() + "'");
+    fs::remove(list);
     ASSERT_TRUE(rc == 0 || rc == 1) << "explore exit " << rc;  // 1 = faults found, still with replays
     ASSERT_TRUE(fs::exists(out / "report.txt"));
     ASSERT_TRUE(fs::exists(out / "report.html"));
     const fs::path chapter1 = out / "replays" / "chapter-1.scn";
     ASSERT_TRUE(fs::exists(chapter1)) << readAll(out / "report.txt");
 
-    int played = 0;
+    const std::string report = readAll(out / "report.txt");
+    EXPECT_NE(report.find("[unreached] chapter 1 line 1 is listed as deliberately unreached"), std::string::npos) << report;
+    EXPECT_NE(report.find("[unreached] event 1 is listed as deliberately unreached"), std::string::npos) << report;
+
+    int played = 0, unreached = 0;
     for (const auto& e : fs::directory_iterator(out / "replays")) {
-        if (e.path().extension() != ".scn" || e.path().filename().string().rfind("chapter-", 0) != 0) continue;
+        const std::string name = e.path().filename().string();
+        if (e.path().extension() != ".scn") continue;
+        if (name.find("-unreached") != std::string::npos) {
+            SCOPED_TRACE(name);
+            EXPECT_NE(readAll(e.path()).find("\nexpect "), std::string::npos);
+            EXPECT_EQ(play(e.path(), out / "play"), 0);
+            ++unreached;
+        }
+        if (name.rfind("chapter-", 0) != 0) continue;
         SCOPED_TRACE(e.path().string());
         EXPECT_EQ(play(e.path(), out / "play"), 0);
         ++played;
     }
     EXPECT_GT(played, 0);
+    EXPECT_EQ(unreached, 2);
 
     // The first half of the way into chapter 1 is still the prologue: its check must fail.
     std::istringstream lines(readAll(chapter1));

@@ -27,7 +27,12 @@ std::string fixed(double v, int digits = 0) {
     return buf;
 }
 
-std::string percent(size_t part, size_t whole) { return whole ? fixed(100.0 * part / whole) + "%" : "-"; }
+// Not 100% while anything is missing.
+std::string percent(size_t part, size_t whole) {
+    if (!whole) return "-";
+    const double v = 100.0 * part / whole;
+    return fixed(v, part < whole && v >= 99.5 ? 1 : 0) + "%";
+}
 
 std::set<int> keysOf(const std::map<int, std::string>& m) {
     std::set<int> s;

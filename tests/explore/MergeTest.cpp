@@ -150,6 +150,17 @@ TEST(ExploreFindings, ChildFindingsSurviveTheTripThroughJson) {
     EXPECT_FALSE(fromJson("{\"seed\": 1}", back, error));
 }
 
+TEST(ExploreReport, AlmostAllLinesIsNotAHundredPercent) {
+    Catalog c;
+    c.chapterLines = {{1, 431}};
+    RunFindings a = run(1, 1);
+    for (int l = 1; l <= 430; ++l) a.lines["1:" + std::to_string(l)] = at(1, 1);
+    const std::string text = textReport(merge(c, {a}), ReportExtras{});
+    EXPECT_NE(text.find("lines reached: 430 of 431 (99.8% of the 431 meant to be reached)"), std::string::npos) << text;
+    a.lines["1:431"] = at(1, 1);
+    EXPECT_NE(textReport(merge(c, {a}), ReportExtras{}).find("(100% of the 431"), std::string::npos);
+}
+
 TEST(ExploreReport, RangesCompressRuns) {
     struct Case {
         std::vector<int> in;

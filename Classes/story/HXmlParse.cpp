@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <strings.h>
+#include <utility>
 
 #include "FileUtils.h"
 #include "Log.h"
@@ -96,24 +97,18 @@ void HXmlParse::beginParse(std::vector<char*>* elementNames, size_t size) {
     values_.reset();
     slots_.reset();
     entries_.reset();
+    document_ = std::string();
     // About one element in fifty bytes of a script.
     const size_t expected = size / 48 + 8;
-    // One block for the entries, the slots (see indexEntries) and the texts below, with room
-    // for alignment.
-    const size_t block = expected * sizeof(Entry) + 4 * expected * sizeof(std::uint64_t) + size + 64;
+    // One block for the entries and the slots (see indexEntries), with room for alignment.
+    const size_t block = expected * sizeof(Entry) + 4 * expected * sizeof(std::uint64_t) + 64;
     if (size > 0) arena_.emplace(block);
     else arena_.emplace();
     entries_.emplace(&*arena_);
     slots_.emplace(&*arena_);
     textNext_ = textEnd_ = nullptr;
     indexed_ = 0;
-    if (size > 0) {
-        entries_->reserve(expected);
-        // Each stored element gives its key, its text and two terminators, never more bytes
-        // than its own markup took: the document's size holds them all.
-        textNext_ = static_cast<char*>(arena_->allocate(size, 1));
-        textEnd_ = textNext_ + size;
-    }
+    if (size > 0) entries_->reserve(expected);
     elementNames_ = elementNames;
     pendingLength_ = 0;
     rootName_.clear();
@@ -121,18 +116,24 @@ void HXmlParse::beginParse(std::vector<char*>* elementNames, size_t size) {
     currentElement_.clear();
 }
 
-bool HXmlParse::parseBytes(const char* data, size_t size, const char* sourceName,
-                           std::vector<char*>* elementNames) {
-    beginParse(elementNames, data ? size : 0);
-    if (!ReadableAsUtf8(std::string_view(data ? data : "", data ? size : 0))) {
+bool HXmlParse::parseBytes(std::string&& document, const char* sourceName, std::vector<char*>* elementNames) {
+    beginParse(elementNames, document.size());
+    if (!ReadableAsUtf8(document)) {
         engine::log("-----请使用utf-8格式!");
         elementNames_ = nullptr;
         return false;
     }
+    // The parser reads its own copy, so the bytes read from the file can hold what is kept:
+    // each stored element gives its key, its text and two terminators, never more bytes than
+    // its own markup took. They are already in memory, where a fresh block for the texts would
+    // cost a page fault every few kilobytes of a long chapter.
+    document_ = std::move(document);
+    textNext_ = document_.data();
+    textEnd_ = textNext_ + document_.size();
     engine::SaxParser parser(*this);
     bool ok = false;
     try {
-        ok = parser.parse(data, size, sourceName);
+        ok = parser.parse(document_.data(), document_.size(), sourceName);
     } catch (...) {
         indexEntries();
         elementNames_ = nullptr;
@@ -152,11 +153,11 @@ bool HXmlParse::initHXmlParse(const char* file, std::vector<char*>* elementNames
     }
     // The engine's lookup logs the one line that names a missing or refused file.
     if (!engine::FileUtils::get().readResource(file, data)) return false;
-    return parseBytes(data.data(), data.size(), file, elementNames);
+    return parseBytes(std::move(data), file, elementNames);
 }
 
 bool HXmlParse::initHXmlParseData(const char* data, size_t size, std::vector<char*>* elementNames) {
-    return parseBytes(data, size, "<memory>", elementNames);
+    return parseBytes(data ? std::string(data, size) : std::string(), "<memory>", elementNames);
 }
 
 const HXmlParse::Values& HXmlParse::values() const {
@@ -209,7 +210,7 @@ void HXmlParse::indexEntries() {
 void HXmlParse::roomAfterPending(size_t bytes) {
     const size_t need = pendingLength_ + bytes;
     if (need <= static_cast<size_t>(textEnd_ - textNext_)) return;
-    // Only a document whose texts outgrow its markup gets here (see beginParse).
+    // Only a document whose texts outgrow its markup would get here (see parseBytes).
     const size_t size = need < 4096 ? 4096 : 2 * need;
     char* room = static_cast<char*>(arena_->allocate(size, 1));
     if (pendingLength_ > 0) std::memcpy(room, textNext_, pendingLength_);
@@ -268,8 +269,8 @@ void HXmlParse::endElement(const char* name) {
     entries_->push_back(Entry{std::string_view(copy, key.size()), kept, hash});
 }
 
-// Text goes straight to where it will be kept, just past what the arena holds so far; a start
-// tag or the end of the element decides whether it stays.
+// Text goes straight to where it will be kept, just past what is kept so far; a start tag or
+// the end of the element decides whether it stays.
 void HXmlParse::textHandler(const char* characters, int length) {
     if (rootName_.empty() || length <= 0) return;
     if (elementNames_) listCurrentElement();

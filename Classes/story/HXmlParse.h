@@ -100,8 +100,9 @@ private:
 
     // Clears the state of an earlier parse; `size` is that of the next document (0 for none).
     void beginParse(std::vector<char*>* elementNames, size_t size);
-    // False (and a log line) for a document that is not UTF-8 or not well-formed.
-    bool parseBytes(const char* data, size_t size, const char* sourceName, std::vector<char*>* elementNames);
+    // False (and a log line) for a document that is not UTF-8 or not well-formed. The reader
+    // keeps the bytes: keys and texts are written over them.
+    bool parseBytes(std::string&& document, const char* sourceName, std::vector<char*>* elementNames);
     void listCurrentElement();
     // Makes room for `bytes` more after the text gathered so far, moving that text if need be.
     void roomAfterPending(size_t bytes);
@@ -113,6 +114,7 @@ private:
     // end of a parse call it.
     void indexEntries();
 
+    std::string document_;  // the parsed bytes; the front of it holds the keys and texts
     std::string rootName_;
     bool insideRoot_ = false;
     mutable std::optional<std::pmr::monotonic_buffer_resource> arena_{std::in_place};  // values() uses it too
@@ -124,7 +126,7 @@ private:
     std::optional<std::pmr::vector<Entry>> entries_{std::in_place, &*arena_};
     std::optional<std::pmr::vector<std::uint64_t>> slots_{std::in_place, &*arena_};
     size_t indexed_ = 0;  // entries the slots cover
-    char* textNext_ = nullptr;  // room for keys and texts, taken from the arena at the start
+    char* textNext_ = nullptr;  // room for keys and texts, in document_ unless it ran out
     char* textEnd_ = nullptr;
     mutable std::optional<Values> values_;
     std::string currentElement_;  // kept only while listing names

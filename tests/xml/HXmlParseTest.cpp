@@ -241,3 +241,54 @@ TEST_F(HXmlParseTest, RepeatedKeysKeepTheirFirstPlace) {
         EXPECT_EQ(reader->values().size(), c.keys) << c.doc;
     }
 }
+
+// Keys and texts are kept in the bytes read from the file, written while the parse runs. A
+// long document (the parser moves through its input in pieces) whose texts come out of
+// entities, references, CDATA and line ends, with little markup around them, must read back
+// whole through both ways in.
+TEST_F(HXmlParseTest, DenseLongDocumentReadsBackWhole) {
+    struct Pattern { const char* written; const char* read; };
+    const Pattern patterns[] = {
+        {"&lt;&gt;&amp;&quot;&apos;", "<>&\"'"},
+        {"&#x1F600;&#65;&#x4E00;", "\xF0\x9F\x98\x80" "A" "\xE4\xB8\x80"},
+        {"<![CDATA[<b>&amp;</b>]]>", "<b>&amp;</b>"},
+        {"1\r\n2\r3", "1\n2\n3"},
+        {"今天的阳光真好", "今天的阳光真好"},
+        {"x", "x"},
+    };
+    constexpr int kCount = 3000;
+    std::string doc = "<R>";
+    std::vector<std::string> expected;
+    for (int n = 1; n <= kCount; ++n) {
+        const Pattern& p = patterns[n % std::size(patterns)];
+        const std::string key = "T" + std::to_string(n);
+        doc += "<" + key + ">" + p.written + "</" + key + ">";
+        expected.emplace_back(p.read);
+    }
+    doc += "<a>tail</a></R>";
+
+    auto check = [&](const HXmlParse& reader, const char* way) {
+        size_t cursor = 0;
+        for (int n = 1; n <= kCount; ++n) {
+            ASSERT_EQ(reader.findNumbered("T", n, cursor).value_or("-"), expected[n - 1]) << way << " T" << n;
+            ASSERT_EQ(reader.find("T" + std::to_string(n)).value_or("-"), expected[n - 1]) << way << " T" << n;
+        }
+        EXPECT_EQ(reader.find("a").value_or("-"), "tail") << way;
+        EXPECT_EQ(reader.keyCount(), static_cast<size_t>(kCount) + 1) << way;
+    };
+
+    engine::Ptr<HXmlParse> fromMemory = HXmlParse::parserWithData(doc.data(), doc.size(), nullptr);
+    ASSERT_TRUE(fromMemory);
+    check(*fromMemory, "memory");
+
+    writeTemp("Dense.xml", doc);
+    engine::FileUtils::get().setSearchPaths({tempDir()});
+    engine::Ptr<HXmlParse> fromFile = HXmlParse::parserWithFile("Dense.xml", nullptr);
+    ASSERT_TRUE(fromFile);
+    check(*fromFile, "file");
+    // A second parse into the same reader replaces the bytes the first one's texts live in.
+    const std::string small = "<R><T1>again</T1></R>";
+    ASSERT_TRUE(fromFile->initHXmlParseData(small.data(), small.size(), nullptr));
+    EXPECT_EQ(fromFile->find("T1").value_or("-"), "again");
+    EXPECT_FALSE(fromFile->find("T2"));
+}

@@ -141,7 +141,9 @@ void GameDialogue::FlushData() {
     // A stat or action spec with nothing before its marker is a script fault: the line is
     // logged and the marker stays.
     if (parsed.statFirst) engine::log("%s", line.c_str());
-    else if (parsed.stat.present) GameProperty::Share()->ChangeProperty(parsed.stat.value.c_str());
+    // A save being restored already holds what its line did to the stats.
+    else if (parsed.stat.present && !GameData::SharedGameData()->restoring)
+        GameProperty::Share()->ChangeProperty(parsed.stat.value.c_str());
     // The stage may hand the box back at once, and the cursor then goes by the text.
     text = parsed.afterHeaders;
     if (parsed.actionFirst) {

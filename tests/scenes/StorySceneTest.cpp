@@ -139,7 +139,7 @@ TEST_F(StorySceneTest, ADestroyedSceneLeavesNoPointersBehind) {
 // A save holds what its lines did to the stats: loading it back onto its line must not do it
 // again, neither for the line saved at nor for the first line the chapter opens with.
 // Enabled once the dialogue leaves a line's stat change alone while a save is restored.
-TEST_F(StorySceneTest, DISABLED_ALoadedLineDoesNotChangeTheStatsAgain) {
+TEST_F(StorySceneTest, ALoadedLineDoesNotChangeTheStatsAgain) {
     WriteChapter(9, {"ID_1_0_1>|第一行", "ID_1_0_2>|第二行", "第三行"});
     for (bool fromSlot : {false, true}) {
         SCOPED_TRACE(fromSlot ? "a slot" : "the quick save");

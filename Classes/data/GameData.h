@@ -95,6 +95,8 @@ public:
     int endingId = 0;
     uint8_t fromEnding = 0;
     uint8_t loadedAtHome = 0;
+    // A quick save made in the school afternoon: the class scene comes back after its lesson.
+    uint8_t afternoonAtClass = 0;
     uint8_t replayMode = 0;
     GameScene* returnScene = nullptr;
     uint8_t miniGameResult = 0;

@@ -457,6 +457,8 @@ void GameSave::RouteLoaded(bool fromQuickSave) {
         if (fromQuickSave) data->loadedAtHome = 1;
         manager->GoHome();
     } else if (chapter == -3) {
+        // Left during the afternoon's message: the lesson of that day was already taken.
+        if (fromQuickSave && r->timeSlot == 1) data->afternoonAtClass = 1;
         manager->GoClass();
     } else if (chapter == -4) {
         manager->GoMap();

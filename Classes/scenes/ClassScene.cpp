@@ -62,7 +62,10 @@ bool ClassScene::init() {
     GameData* data = GameData::SharedGameData();
     Data_Base* r = data->record();
     if (data->freshEntry) data->freshEntry = 0;
-    r->timeSlot = 0;
+    afternoonResumed = data->afternoonAtClass != 0;
+    data->afternoonAtClass = 0;
+    r->timeSlot = afternoonResumed ? 1 : 0;
+    actionDone = afternoonResumed;
 
     Ptr<engine::Sprite> room = AddSprite("ClassRoom.png", this, 1, 1, {0, 0});
     if (!room) {
@@ -232,6 +235,10 @@ void ClassScene::ShowSceneSecond() {
 
 // A morning message at school does not take the lesson away.
 void ClassScene::ShowSceneComplete() {
+    if (afternoonResumed) {
+        ChangeMap();  // the afternoon goes on: its message again, or the map
+        return;
+    }
     GameEventWindow::Share()->CheckMessageEvent(MessageKey(GameData::SharedGameData()->record()).c_str());
 }
 

@@ -65,6 +65,7 @@ public:
     engine::Ptr<engine::Action> artAction, languageAction, scienceAction, sportAction, mysteryAction;
     int actionType = 0;
     bool actionDone = false;
+    bool afternoonResumed = false;  // opened from a quick save of the afternoon
     float statSnapshot[20] = {};
     int flushIndex = 0;
     int highlightedStat = 0;

@@ -6,7 +6,9 @@
 #include "GameDialogue.h"
 #include "GamePic.h"
 #include "GameSave.h"
+#include "ClassScene.h"
 #include "HomeScene.h"
+#include "MapScene.h"
 #include "MainScene.h"
 #include "SceneTestEnv.h"
 #include "TextField.h"
@@ -212,6 +214,33 @@ TEST_F(SaveScreenTest, QuickSavesOpenTheSceneTheirChapterNames) {
         } else {
             EXPECT_NE(Running<MainScene>(), nullptr);
             EXPECT_EQ(d->record()->chapter, c.storyChapter);
+        }
+    }
+}
+
+// A quick save at school keeps its time of day: the afternoon does not offer a second lesson.
+TEST_F(SaveScreenTest, AQuickSaveAtSchoolComesBackAtItsTimeOfDay) {
+    struct Case { int timeSlot; bool lessonsOpen; };
+    for (Case c : {Case{0, true}, Case{1, false}}) {
+        SCOPED_TRACE(c.timeSlot);
+        GameData* d = GameData::SharedGameData();
+        d->record()->chapter = -3;
+        d->record()->month = 4;
+        d->record()->day = 10;  // a day without a message at school
+        d->record()->timeSlot = c.timeSlot;
+        d->QuickSave();
+        d->CleanData();
+        save->QuickLoad();
+        RunFrames(2);
+        ClassScene* school = Running<ClassScene>();
+        ASSERT_NE(school, nullptr);
+        EXPECT_EQ(d->record()->timeSlot, c.timeSlot);
+        EXPECT_EQ(school->actionDone, !c.lessonsOpen) << "the lesson of the day was taken";
+        RunFrames(600);  // the entry animation, then whatever the time of day leads to
+        if (c.lessonsOpen) {
+            EXPECT_NE(Running<ClassScene>(), nullptr) << "the morning waits for a lesson";
+        } else {
+            EXPECT_NE(Running<MapScene>(), nullptr) << "the afternoon goes on to the map";
         }
     }
 }

@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -287,6 +288,64 @@ void BM_EventsGrowth(benchmark::State& state) {
     });
 }
 
+// Where the load path's time goes at each size, each part against the same iteration's bare
+// parse: the file read alone (a separate read, for scale), the reader's load (that read again
+// and the parse into the store), the numbered list copied into the game's strings, and
+// dropping all of it again.
+void Phases(benchmark::State& state, const std::string& name, const char* prefix) {
+    TheFiles();
+    const std::string path = TheFiles().dir + "/" + name;
+    xmlSAXHandler handler = EmptyHandler();
+    double read = 0, load = 0, list = 0, drop = 0, bare = 0;
+    auto since = [](std::chrono::steady_clock::time_point& start) {
+        const auto now = std::chrono::steady_clock::now();
+        const double seconds = std::chrono::duration<double>(now - start).count();
+        start = now;
+        return seconds;
+    };
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        {
+            std::string bytes;
+            if (!engine::FileUtils::get().readResource(name, bytes)) return state.SkipWithError("not read");
+            benchmark::DoNotOptimize(bytes.data());
+        }
+        read += since(start);
+        engine::Ptr<HXmlParse> reader = HXmlParse::parserWithFile(name.c_str(), nullptr);
+        if (!reader) return state.SkipWithError("parse failed");
+        load += since(start);
+        std::vector<std::string> lines;
+        lines.reserve(reader->keyCount());
+        size_t cursor = 0;
+        for (int n = 1;; ++n) {
+            std::optional<std::string_view> text = reader->findNumbered(prefix, n, cursor);
+            if (!text || text->empty()) break;
+            lines.emplace_back(*text);
+        }
+        benchmark::DoNotOptimize(lines.data());
+        list += since(start);
+        lines = {};
+        reader = nullptr;
+        drop += since(start);
+        std::string again;
+        if (!ReadWhole(path, again) ||
+            xmlSAXUserParseMemory(&handler, nullptr, again.data(), static_cast<int>(again.size())) != 0)
+            return state.SkipWithError("bare parse failed");
+        bare += since(start);
+    }
+    state.counters["read"] = read / bare;
+    state.counters["load"] = load / bare;
+    state.counters["list"] = list / bare;
+    state.counters["drop"] = drop / bare;
+    state.counters["bare_ms"] = benchmark::Counter(bare * 1e3, benchmark::Counter::kAvgIterations);
+}
+void BM_ChapterPhases(benchmark::State& state) {
+    Phases(state, "Chapter" + std::to_string(state.range(0)) + "Lines.xml", "Text");
+}
+void BM_EventsPhases(benchmark::State& state) {
+    Phases(state, "Event" + std::to_string(state.range(0)) + "Events.xml", "Event");
+}
+
 }  // namespace
 
 BENCHMARK(BM_ChapterThroughStore);
@@ -305,5 +364,8 @@ BENCHMARK(BM_ChapterGrowth)->ArgName("lines")->Arg(500)->Arg(5000)->Arg(50000)->
     ->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EventsGrowth)->ArgName("events")->Arg(400)->Arg(4000)->Arg(40000)->UseManualTime()
     ->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK(BM_ChapterPhases)->ArgName("lines")->Arg(500)->Arg(5000)->Arg(50000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EventsPhases)->ArgName("events")->Arg(400)->Arg(4000)->Arg(40000)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

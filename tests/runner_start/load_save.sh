@@ -1,9 +1,9 @@
 #!/bin/sh
-# load_save.sh RUNNER WORK: one run of the game writes a quick save at home; later runs start
+# load_save.sh RUNNER WORK [SAVE-TOOL]: one run of the game writes a quick save at home; later runs start
 # from it with --load, as a quick save, a slot file and a carry-over file, and the title's own
 # continue is played on the same file to show where it leads.
 set -eu
-runner=$1 work=$2
+runner=$1 work=$2 savetool=${3:-}
 rm -rf "$work"
 mkdir -p "$work/saves" "$work/bad"
 failed=0
@@ -91,6 +91,20 @@ expect story.backgrounds[0] Station
 expect audio.music Music1.ogg
 expect game.restoring 0" --load "$work/story/LumenQuick.dat"
 cmp -s "$work/saves/LumenQuick.dat" "$work/write/LumenQuick.dat" || { echo "FAIL  --load wrote to its file"; failed=1; }
+
+# A tester's state: a copy changed by the save tool plays from what it was changed to.
+if [ -n "$savetool" ]; then
+    mkdir -p "$work/changed"
+    check "the save tool writes a changed copy" "$savetool" set "$work/saves/LumenQuick.dat" record.gold 4321 \
+        -o "$work/changed/LumenQuick.dat"
+    check "and changes one more field of it" "$savetool" set "$work/changed/LumenQuick.dat" "property[1][0]" 33
+    check "--load of the changed copy plays from that state" run changed "frames 1
+expect scene HomeScene
+expect record.gold 4321
+expect record.property[1][0] 33
+expect home.gold 4321
+expect record.day 9" --load "$work/changed/LumenQuick.dat"
+fi
 
 head -c 2200 /dev/zero > "$work/bad/GameLumenFile.dat"
 head -c 100 "$work/saves/LumenQuick.dat" > "$work/bad/LumenQuick.dat"

@@ -78,6 +78,18 @@ TEST_F(AuthorKeys, F5ReadsTheChapterAgainAndReplaysTheLineOnScreen) {
     EXPECT_EQ(dialogue().text, "新的第二行。") << "the replay stays on its line";
 }
 
+TEST_F(AuthorKeys, F5ReplaysALineWithoutChangingTheStatsAgain) {
+    writeChapter({"'|甲'|第一行。", "ID_1_0_2>|'|甲'|好感加二。", "'|甲'|第三行。"});
+    start(2);
+    float* favour = &GameData::SharedGameData()->record()->property[1][0];
+    const float once = *favour;
+    ASSERT_FLOAT_EQ(once, 2.0f) << "a new game's favour of 0, and the line's 2 once";
+    session_->keyReload();
+    for (int i = 0; i < 4; ++i) session_->frame();
+    EXPECT_EQ(dialogue().lineIndex, 1);
+    EXPECT_FLOAT_EQ(*favour, once);
+}
+
 TEST_F(AuthorKeys, F5ReadsTheEventWindowsFilesAgain) {
     auto writeMessages = [&](const std::string& first) {
         std::ofstream out(root_ / "res" / "Message.xml");

@@ -228,6 +228,7 @@ void Bot::observe() {
     for (int e : probe_.done) findings_.eventsDone.emplace(e, at);
     for (int p : probe_.photos) findings_.photos.emplace(p, at);
     if (probe_.ending) findings_.endings.emplace(probe_.endingId, at);
+    for (const std::string& s : probe_.sights) findings_.sights.emplace(s, at);
 
     for (const std::string& line : engine::logbuf::lines()) {
         if (!isFaultLogLine(line) || loggedFaults_.count(line)) continue;

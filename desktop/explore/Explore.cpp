@@ -284,6 +284,12 @@ int exploreMain(const std::vector<std::string>& args, const GameHooks&) {
         written.push_back(Replay{"ending " + std::to_string(id), "ending-" + safeName(title),
                                  "reaches the ending " + title, route, {"expect scene " + route.scene}});
     }
+    for (const auto& [key, route] : merged.sightWays) {
+        std::string name = key;
+        for (char& ch : name)
+            if (ch == ' ') ch = '-';
+        written.push_back(Replay{"sight " + key, name, "reaches " + key, route, {"expect scene " + route.scene}});
+    }
     for (const auto& [chapter, route] : merged.chapters)
         written.push_back(Replay{"chapter " + std::to_string(chapter), "chapter-" + std::to_string(chapter),
                                  "enters chapter " + std::to_string(chapter), route,

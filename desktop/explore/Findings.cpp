@@ -43,6 +43,7 @@ std::string toJson(const RunFindings& f) {
     j["endings"] = marksJson(f.endings);
     j["choices"] = marksJson(f.choices);
     j["scenes"] = marksJson(f.scenes);
+    j["sights"] = marksJson(f.sights);
     json faults = json::array();
     for (const Fault& x : f.faults)
         faults.push_back({{"kind", x.kind}, {"detail", x.detail}, {"at", markJson(x.at)}});
@@ -68,6 +69,7 @@ bool fromJson(const std::string& text, RunFindings& f, std::string& error) {
         marksFrom(j.at("endings"), f.endings);
         marksFrom(j.at("choices"), f.choices);
         marksFrom(j.at("scenes"), f.scenes);
+        if (j.contains("sights")) marksFrom(j.at("sights"), f.sights);
         for (const json& x : j.at("faults"))
             f.faults.push_back(
                 Fault{x.at("kind").get<std::string>(), x.at("detail").get<std::string>(), markFrom(x.at("at"))});
@@ -97,6 +99,7 @@ std::string toJson(const Catalog& c) {
     json reroutes = json::array();
     for (const auto& [from, to] : c.reroutes) reroutes.push_back(json::array({from, to}));
     j["reroutes"] = reroutes;
+    j["sights"] = c.sights;
     return j.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
@@ -114,6 +117,7 @@ bool fromJson(const std::string& text, Catalog& c, std::string& error) {
         c.resume = j.value("resume", "");
         if (j.contains("reroutes"))
             for (const json& e : j.at("reroutes")) c.reroutes[e.at(0).get<int>()] = e.at(1).get<int>();
+        c.sights = j.value("sights", std::map<std::string, std::vector<std::string>>{});
         return true;
     } catch (const std::exception& e) {
         error = e.what();
@@ -131,6 +135,14 @@ Catalog parseCatalog(const std::string& probe) {
         std::string kind;
         int n = 0;
         words >> kind;
+        if (kind == "sight") {
+            std::string what, item;
+            words >> what;
+            std::getline(words, item);
+            if (!item.empty() && item[0] == ' ') item.erase(0, 1);
+            if (!what.empty() && !item.empty()) c.sights[what].push_back(item);
+            continue;
+        }
         if (kind == "resume") {
             words >> c.resume;
             continue;

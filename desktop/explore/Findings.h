@@ -33,6 +33,7 @@ struct RunFindings {
     std::map<int, Mark> eventsStarted, eventsDone, photos, endings;
     std::map<std::string, Mark> choices;  // "choice\toption text"
     std::map<std::string, Mark> scenes;
+    std::map<std::string, Mark> sights;  // "message 5", "phone 3", "duel cups win", "vote payout"
     std::vector<Fault> faults;
 };
 
@@ -50,6 +51,9 @@ struct Catalog {
     // Route codes a save made there loads back at, by design (a scene pushed over home
     // comes back as home): saved route -> loaded route.
     std::map<int, int> reroutes;
+    // What the event window can show, by kind ("message", "phone", "duel", "vote"), each item
+    // in the game's order ("5", "cups win", "payout"): a finding's key is "kind item".
+    std::map<std::string, std::vector<std::string>> sights;
     bool empty() const { return chapterLines.empty() && events.empty() && endings.empty(); }
 };
 

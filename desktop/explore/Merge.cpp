@@ -34,9 +34,12 @@ bool shorter(const Route& a, const Route& b) {
     return std::tie(a.inputs, a.seconds, a.seed) < std::tie(b.inputs, b.seconds, b.seed);
 }
 
+bool sightWithReplay(const std::string& key) { return key.rfind("duel ", 0) == 0 || key.rfind("vote ", 0) == 0; }
+
 namespace {
 
-void keepShorter(std::map<int, Route>& best, int key, Route candidate) {
+template <typename K>
+void keepShorter(std::map<K, Route>& best, const K& key, Route candidate) {
     auto it = best.find(key);
     if (it == best.end()) best.emplace(key, std::move(candidate));
     else if (shorter(candidate, it->second)) it->second = std::move(candidate);
@@ -69,6 +72,10 @@ Merged merge(const Catalog& catalog, const std::vector<RunFindings>& runs) {
         for (const auto& [p, mark] : run.photos) ++m.photos[p];
         for (const auto& [c, mark] : run.choices) ++m.choices[c];
         for (const auto& [s, mark] : run.scenes) ++m.scenes[s];
+        for (const auto& [s, mark] : run.sights) {
+            ++m.sights[s];
+            if (sightWithReplay(s)) keepShorter(m.sightWays, s, routeTo(run, mark));
+        }
         for (const auto& [e, mark] : run.endings) keepShorter(m.endings, e, routeTo(run, mark));
         for (const Fault& f : run.faults) {
             Route route = routeTo(run, f.at);

@@ -34,6 +34,8 @@ struct Merged {
     std::map<int, int> eventsStarted, eventsDone, photos;  // -> runs that reached it
     std::map<std::string, int> choices;                    // "choice\toption" -> runs
     std::map<std::string, int> scenes;
+    std::map<std::string, int> sights;       // "kind item" -> runs
+    std::map<std::string, Route> sightWays;  // shortest way to each duel result and the vote payout
     std::map<int, Route> endings;   // shortest way to each ending reached
     std::map<int, Route> chapters;  // shortest way into each chapter reached
     std::vector<FoundFault> faults;
@@ -48,6 +50,8 @@ struct Merged {
 Route routeTo(const RunFindings& run, const Mark& mark);
 // True when a is the better (shorter) way: fewer inputs, then less time, then the lower seed.
 bool shorter(const Route& a, const Route& b);
+// Sights worth a replay of their own: each duel result and the vote payout.
+bool sightWithReplay(const std::string& key);
 
 Merged merge(const Catalog& catalog, const std::vector<RunFindings>& runs);
 

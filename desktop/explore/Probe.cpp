@@ -47,6 +47,7 @@ ProbeState parseProbe(const std::string& text) {
             p.ending = true;
             p.endingId = std::atoi(value.c_str());
             break;
+        case 'x': p.sights.push_back(value); break;
         case 'o': {
             size_t tab = value.find('\t');
             while (tab != std::string::npos) {

@@ -13,6 +13,7 @@ struct ProbeState {
     bool ending = false;
     int endingId = 0;
     std::vector<std::string> options; // the option texts of the choice showing
+    std::vector<std::string> sights;  // what the event window shows: "message 5", "duel cups win"
     std::string state;                // the probe's text without its catalog: changes = progress
 };
 

@@ -1,6 +1,7 @@
 #include "explore/Report.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <set>
 #include <sstream>
 
@@ -132,6 +133,40 @@ std::string faces(const Merged& m, int choice, size_t option, const char* end = 
     return out + end;
 }
 
+// One kind of what the event window shows, split like the rest. Numbered kinds (messages,
+// phone lines) are told as ranges, the others item by item.
+struct SightSplit {
+    std::vector<std::string> never, deliberate;
+    size_t reached = 0, total = 0;
+    bool numbered = true;
+};
+
+bool isNumber(const std::string& s) { return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos; }
+
+SightSplit sightSplit(const Merged& m, const Unreached& u, const std::string& kind) {
+    SightSplit s;
+    for (const std::string& item : m.catalog.sights.at(kind)) {
+        const std::string key = kind + " " + item;
+        s.numbered = s.numbered && isNumber(item);
+        ++s.total;
+        if (runsOf(m.sights, key) > 0) ++s.reached;
+        else if (u.sights.count(key)) s.deliberate.push_back(item);
+        else s.never.push_back(item);
+    }
+    return s;
+}
+
+std::string listed(const std::vector<std::string>& items, bool numbered) {
+    if (numbered) {
+        std::vector<int> v;
+        for (const std::string& i : items) v.push_back(std::atoi(i.c_str()));
+        return ranges(v);
+    }
+    std::string out;
+    for (const std::string& i : items) out += (out.empty() ? "" : ", ") + i;
+    return out;
+}
+
 std::string html(const std::string& s) {
     std::string out;
     for (char ch : s) {
@@ -203,6 +238,20 @@ std::string textReport(const Merged& m, const ReportExtras& x) {
     o << "\nphotos unlocked: " << ph.reached << " of " << ph.total;
     if (!ph.never.empty()) o << "  never: " << ranges(ph.never);
     if (!ph.deliberate.empty()) o << "  deliberately unreached: " << ranges(ph.deliberate);
+    for (const auto& [kind, items] : m.catalog.sights) {
+        SightSplit s = sightSplit(m, u, kind);
+        o << "\n" << kind << ": " << s.reached << " of " << s.total << " reached";
+        if (!s.never.empty()) o << "  never: " << listed(s.never, s.numbered);
+        if (!s.deliberate.empty()) o << "  deliberately unreached: " << listed(s.deliberate, s.numbered);
+        for (const std::string& item : items) {
+            const std::string key = kind + " " + item;
+            auto way = m.sightWays.find(key);
+            if (way == m.sightWays.end()) continue;
+            o << "\n  " << key << ": " << runsOf(m.sights, key) << " run(s); seed " << way->second.seed << ", "
+              << way->second.inputs << " inputs, " << fixed(way->second.seconds) << " s; replay "
+              << replayOf(x, "sight " + key);
+        }
+    }
     o << "\nscenes seen:";
     for (const auto& [s, n] : m.scenes) o << " " << s << "(" << n << ")";
     o << "\n\nfaults: " << m.faults.size() << "\n";
@@ -310,7 +359,26 @@ std::string htmlReport(const Merged& m, const ReportExtras& x) {
         o << "<tr><td>" << n << "</td><td>" << html(name) << (u.photos.count(n) ? " (deliberately unreached)" : "")
           << "</td><td class=\"num\">" << (it == m.photos.end() ? 0 : it->second) << "</td></tr>\n";
     }
-    o << "</table>\n<h2>Faults: " << m.faults.size()
+    o << "</table>\n";
+    for (const auto& [kind, items] : m.catalog.sights) {
+        SightSplit s = sightSplit(m, u, kind);
+        o << "<h2>Event window, " << html(kind) << ": " << s.reached << " of " << s.total
+          << " reached</h2><table><tr><th>" << html(kind) << "</th><th>runs</th><th>shortest path</th></tr>\n";
+        for (const std::string& item : items) {
+            const std::string key = kind + " " + item;
+            const int runs = runsOf(m.sights, key);
+            const bool deliberate = u.sights.count(key) > 0;
+            o << "<tr><td>" << html(item) << (deliberate ? " (deliberately unreached)" : "") << "</td><td class=\"num "
+              << (runs || deliberate ? "" : "bad") << "\">" << runs << "</td><td>";
+            if (auto way = m.sightWays.find(key); way != m.sightWays.end())
+                o << "seed " << way->second.seed << ", " << way->second.inputs << " inputs, "
+                  << fixed(way->second.seconds) << " s: " << html(replayOf(x, "sight " + key));
+            o << "</td></tr>\n";
+        }
+        o << "</table><p>Never reached: <span class=\"bad\">"
+          << (s.never.empty() ? "none" : html(listed(s.never, s.numbered))) << "</span></p>\n";
+    }
+    o << "<h2>Faults: " << m.faults.size()
       << "</h2><table><tr><th>#</th><th>kind</th><th>what</th><th>where</th><th>runs</th><th>replay</th></tr>\n";
     for (size_t i = 0; i < m.faults.size(); ++i) {
         const FoundFault& f = m.faults[i];

@@ -47,6 +47,17 @@ bool parseUnreached(const std::string& text, Unreached& out, std::string& error)
         bool ok = false;
         if (kind == "event") ok = numbers(rest, out.events);
         else if (kind == "photo") ok = numbers(rest, out.photos);
+        else if (kind == "message" || kind == "phone") {
+            std::set<int> items;
+            ok = numbers(rest, items);
+            for (int k : items) out.sights.insert(kind + " " + std::to_string(k));
+        } else if (kind == "duel" || kind == "vote") {
+            std::istringstream r(rest);
+            std::string item;
+            for (std::string w; r >> w;) item += (item.empty() ? "" : " ") + w;
+            ok = !item.empty();
+            if (ok) out.sights.insert(kind + " " + item);
+        }
         else if (kind == "chapter" || kind == "choice") {
             std::istringstream r(rest);
             int n = 0;
@@ -64,7 +75,7 @@ bool parseUnreached(const std::string& text, Unreached& out, std::string& error)
             }
         }
         if (!ok) {
-            error = "line " + std::to_string(number) + ": not \"event N\", \"chapter N line N\", \"choice N option N\" or \"photo N\": " + line;
+            error = "line " + std::to_string(number) + ": not \"event N\", \"chapter N line N\", \"choice N option N\", \"photo N\", \"message N\", \"phone N\", \"duel KIND RESULT\" or \"vote payout\": " + line;
             return false;
         }
     }
@@ -111,6 +122,8 @@ std::vector<ReachedAnyway> reachedAnyway(const Unreached& list, const std::vecto
                      {"expect record.chapter " + std::to_string(chapter), "expect record.textLine " + std::to_string(line)},
                      run, mark);
         }
+        for (const auto& [key, mark] : run.sights)
+            if (list.sights.count(key)) keep(best, key, {}, run, mark);
         for (const auto& [key, mark] : run.choices) {
             if (!list.options.count(key)) continue;
             const size_t tab = key.find('\t');

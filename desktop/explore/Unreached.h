@@ -14,10 +14,14 @@ struct Unreached {
     std::set<int> events, photos;
     std::map<int, std::set<int>> lines;  // chapter -> lines
     std::set<std::string> options;       // "choice\toption", both counted from 1
-    bool empty() const { return events.empty() && photos.empty() && lines.empty() && options.empty(); }
+    std::set<std::string> sights;        // "message 5", "phone 0", "duel dice loss", "vote payout"
+    bool empty() const {
+        return events.empty() && photos.empty() && lines.empty() && options.empty() && sights.empty();
+    }
 };
 
-// One item a line: "event 9-10", "chapter 4 line 6", "choice 5 option 2", "photo 3"; numbers
+// One item a line: "event 9-10", "chapter 4 line 6", "choice 5 option 2", "photo 3",
+// "message 5", "phone 0", "duel dice loss", "vote payout"; numbers
 // may be lists and ranges ("30-79, 87"); "#" starts a comment.
 bool parseUnreached(const std::string& text, Unreached& out, std::string& error);
 

@@ -11,6 +11,8 @@
 #include "FileUtils.h"
 #include "GameControl.h"
 #include "GameData.h"
+#include "GameEventWindow.h"
+#include "HomeGameControl.h"
 #include "HXmlParse.h"
 #include "SceneManager.h"
 #include "ScriptText.h"
@@ -39,12 +41,16 @@ void Append(std::string& out, const char* fmt, long a) {
     out += buf;
 }
 
-// Numbered keys from 1 up to the first missing or empty one.
-std::vector<std::string> Numbered(HXmlParse* doc, const char* prefix) {
+constexpr const char* kDuelKinds[] = {"cups", "hands", "dice"};  // HomeGameControl::Type
+constexpr int kDuelWon = 29, kDuelLost = 30;  // the result messages
+constexpr int kVotePaid[] = {9, 12};           // windows whose closing pays the prize
+
+// Numbered keys from `first` up to the first missing or empty one.
+std::vector<std::string> Numbered(HXmlParse* doc, const char* prefix, int first = 1) {
     std::vector<std::string> texts;
     if (!doc) return texts;
     size_t cursor = 0;
-    for (int n = 1;; ++n) {
+    for (int n = first;; ++n) {
         auto text = doc->findNumbered(prefix, n, cursor);
         if (!text || text->empty()) break;
         texts.emplace_back(*text);
@@ -82,12 +88,97 @@ void Catalog(std::string& out) {
             out += "C photo " + std::to_string(n) + " " + std::string(*name) + "\n";
         }
     }
+    if (files.exists("Message.xml")) {
+        auto doc = HXmlParse::parserWithFile("Message.xml", nullptr);
+        const size_t count = Numbered(doc.get(), "Message").size();
+        for (size_t n = 1; n <= count; ++n) out += "C sight message " + std::to_string(n) + "\n";
+    }
+    if (files.exists("Phone.xml")) {
+        auto doc = HXmlParse::parserWithFile("Phone.xml", nullptr);
+        const size_t count = Numbered(doc.get(), "Phone", 0).size();
+        for (size_t n = 0; n < count; ++n) out += "C sight phone " + std::to_string(n) + "\n";
+    }
+    for (const char* kind : kDuelKinds)
+        for (const char* result : {"win", "loss"}) out += std::string("C sight duel ") + kind + " " + result + "\n";
+    out += "C sight vote payout\n";
     out += "C resume Message_YES.png\n";  // the title's question about the quick save: go on
     out += "C reroute -100 -2\nC reroute -101 -2\n";  // a duel or the vote goes on at home
     for (int id : {-10, -11, -12}) out += "C ending " + std::to_string(id) + " " + EndScene::TitleFor(id) + "\n";
 }
 
+// What the event window shows now: the message, phone line, duel result or vote payout.
+void Sights(std::string& out, GameData& data) {
+    GameEventWindow* window = GameEventWindow::Existing();
+    if (!window || window->mode == 0 || window->pages.empty() || !window->frameSprite ||
+        !window->frameSprite->isVisible())
+        return;
+    if (window->mode == 1) {
+        const int m = MessageShown(window->messages, window->pages);
+        if (m < 1) return;
+        Append(out, "x message %ld\n", m);
+        HomeGameControl* duel = HomeGameControl::Existing();
+        if ((m == kDuelWon || m == kDuelLost) && duel && duel->scene && duel->gameType >= 0 && duel->gameType < 3)
+            out += std::string("x duel ") + kDuelKinds[duel->gameType] + (data.miniGameResult == 1 ? " win\n" : " loss\n");
+    } else if (window->mode == 4) {
+        const int n = PhoneLineShown(window->phoneLines, window->pages, 0);
+        if (n >= 0) Append(out, "x phone %ld\n", n);
+    } else if (window->mode == 5) {
+        for (int paid : kVotePaid)
+            if (window->voteNumber == paid) out += "x vote payout\n";
+    }
+}
+
 }  // namespace
+
+int MessageShown(const std::vector<std::string>& lines, const std::vector<std::string>& pages) {
+    if (pages.empty()) return -1;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        bool all = true;
+        for (const std::string& page : pages)
+            if (page.empty() || lines[i].find(page) == std::string::npos) all = false;
+        if (all) return static_cast<int>(i + 1);
+    }
+    return -1;
+}
+
+int PhoneLineShown(const std::vector<std::string>& lines, const std::vector<std::string>& pages, int first) {
+    std::string shown;
+    for (const std::string& page : pages) shown += page + ",";
+    int best = -1;
+    size_t bestBytes = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        std::string line = lines[i];
+        const size_t a = line.find("+|"), b = line.rfind("+|");
+        if (a != std::string::npos && b != a) line.erase(a, b + 2 - a);
+        // Literal pieces between the name and place markers ("N|", "N1|", "N2|", "P|").
+        std::vector<std::string> pieces;
+        size_t from = 0;
+        for (size_t at = 0; at < line.size(); ++at) {
+            size_t skip = 0;
+            if (line.compare(at, 3, "N1|") == 0 || line.compare(at, 3, "N2|") == 0) skip = 3;
+            else if (line.compare(at, 2, "N|") == 0 || line.compare(at, 2, "P|") == 0) skip = 2;
+            if (!skip) continue;
+            pieces.push_back(line.substr(from, at - from));
+            from = at + skip;
+            at = from - 1;
+        }
+        pieces.push_back(line.substr(from));
+        size_t cursor = 0, bytes = 0;
+        bool all = true;
+        for (const std::string& piece : pieces) {
+            if (piece.empty()) continue;
+            const size_t at = shown.find(piece, cursor);
+            if (at == std::string::npos) {
+                all = false;
+                break;
+            }
+            cursor = at + piece.size();
+            bytes += piece.size();
+        }
+        if (all && bytes > bestBytes) best = static_cast<int>(i) + first, bestBytes = bytes;
+    }
+    return best;
+}
 
 bool EventIsPlaceholder(const std::string& line) {
     const size_t mark = line.find("[|");
@@ -157,6 +248,8 @@ std::string ExplorerProbe() {
 
     SceneManager* scenes = SceneManager::ExistingSceneManager();
     if (scenes && dynamic_cast<EndScene*>(scenes->currentLayer)) Append(out, "e %ld\n", data->endingId);
+
+    Sights(out, *data);
 
     if (GameControl* control = GameControl::Existing()) {
         // The options showing; which choice they are is for the reader to match in the catalog.

@@ -45,43 +45,8 @@ void ReadFromFolderOf(const std::string& path, Read read) {
     files.setWritablePath(writable);
 }
 
-// Where a loaded record leads, as the save screen routes it: home, class, map, an ending, or
-// its story chapter at the saved line with the saved stage and music.
-void RouteLoaded(bool fromQuickSave) {
-    GameData* data = GameData::SharedGameData();
-    Data_Base* r = data->record();
-    SceneManager* manager = SceneManager::SharedSceneManager();
-    const int chapter = r->chapter;
-    if (chapter == -2 || (fromQuickSave && (chapter == -100 || chapter == -101))) {
-        manager->GoHome();
-    } else if (chapter == -3) {
-        manager->GoClass();
-    } else if (chapter == -4) {
-        manager->GoMap();
-    } else if (chapter == -10 || chapter == -11 || chapter == -12) {
-        data->fadeNextSwitch = 1;
-        data->endingId = chapter;
-        manager->GoEnd();
-    } else {
-        if (chapter < 0) r->chapter = 199;
-        const int line = r->textLine;
-        const std::string background = r->backgroundPicture, role = r->rolePicture, music = r->musicFile;
-        manager->GoMain();
-        auto restorePictures = [&] {
-            GamePic::Share()->ChangeBG(background.c_str());
-            GamePic::Share()->ChangeRole(role.c_str());
-            GameMusic::Share()->PlayMusic(music.c_str());
-        };
-        if (fromQuickSave) {
-            if (line == -1) return;
-            restorePictures();
-            GameDialogue::Share()->GotoText(line);
-        } else {
-            if (line != -1) GameDialogue::Share()->GotoText(line);
-            restorePictures();
-        }
-    }
-}
+// Where a loaded record leads, as the save screen routes it.
+void RouteLoaded(bool fromQuickSave) { GameSave::Share()->RouteLoaded(fromQuickSave); }
 
 bool StoryRunning() {
     GameDialogue* dialogue = GameDialogue::Existing();

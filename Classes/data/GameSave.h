@@ -54,6 +54,10 @@ public:
 
     GameSave();
 
+    // After a record was loaded: open the scene its `chapter` names (a story chapter at the saved
+    // line with the saved stage and music).
+    void RouteLoaded(bool fromQuickSave);
+
 private:
     // Whether the slot now holds the save; on failure the files, the settings and the screen
     // are as they were and the player is told.
@@ -63,6 +67,5 @@ private:
     void OpenScreen(int mode);
     void SetOkOnly(bool okOnly);
     void ShowSceneInterface(bool visible);
-    void RouteLoaded(bool fromQuickSave);
     engine::Node* SlotFrame(int slot) const;
 };

@@ -288,7 +288,10 @@ int exploreMain(const std::vector<std::string>& args, const GameHooks&) {
         std::string name = key;
         for (char& ch : name)
             if (ch == ' ') ch = '-';
-        written.push_back(Replay{"sight " + key, name, "reaches " + key, route, {"expect scene " + route.scene}});
+        Replay r{"sight " + key, name, "reaches " + key, route, {"expect scene " + route.scene}};
+        if (auto checks = catalog.sightChecks.find(key); checks != catalog.sightChecks.end())
+            r.expectations.insert(r.expectations.end(), checks->second.begin(), checks->second.end());
+        written.push_back(r);
     }
     for (const auto& [chapter, route] : merged.chapters)
         written.push_back(Replay{"chapter " + std::to_string(chapter), "chapter-" + std::to_string(chapter),

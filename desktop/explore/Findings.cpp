@@ -100,6 +100,7 @@ std::string toJson(const Catalog& c) {
     for (const auto& [from, to] : c.reroutes) reroutes.push_back(json::array({from, to}));
     j["reroutes"] = reroutes;
     j["sights"] = c.sights;
+    j["sightChecks"] = c.sightChecks;
     return j.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
@@ -118,6 +119,7 @@ bool fromJson(const std::string& text, Catalog& c, std::string& error) {
         if (j.contains("reroutes"))
             for (const json& e : j.at("reroutes")) c.reroutes[e.at(0).get<int>()] = e.at(1).get<int>();
         c.sights = j.value("sights", std::map<std::string, std::vector<std::string>>{});
+        c.sightChecks = j.value("sightChecks", std::map<std::string, std::vector<std::string>>{});
         return true;
     } catch (const std::exception& e) {
         error = e.what();
@@ -141,6 +143,20 @@ Catalog parseCatalog(const std::string& probe) {
             std::getline(words, item);
             if (!item.empty() && item[0] == ' ') item.erase(0, 1);
             if (!what.empty() && !item.empty()) c.sights[what].push_back(item);
+            continue;
+        }
+        if (kind == "check") {  // "C check KEY\tCOMMAND\tCOMMAND..."
+            std::string rest;
+            std::getline(words, rest);
+            if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
+            const size_t tab = rest.find('\t');
+            if (tab == std::string::npos) continue;
+            std::vector<std::string>& checks = c.sightChecks[rest.substr(0, tab)];
+            for (size_t at = tab; at != std::string::npos;) {
+                const size_t next = rest.find('\t', at + 1);
+                checks.push_back(rest.substr(at + 1, next == std::string::npos ? std::string::npos : next - at - 1));
+                at = next;
+            }
             continue;
         }
         if (kind == "resume") {

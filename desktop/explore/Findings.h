@@ -54,6 +54,8 @@ struct Catalog {
     // What the event window can show, by kind ("message", "phone", "duel", "vote"), each item
     // in the game's order ("5", "cups win", "payout"): a finding's key is "kind item".
     std::map<std::string, std::vector<std::string>> sights;
+    // The scenario checks a replay of a sight ends on, by its key ("duel cups win").
+    std::map<std::string, std::vector<std::string>> sightChecks;
     bool empty() const { return chapterLines.empty() && events.empty() && endings.empty(); }
 };
 

@@ -30,7 +30,8 @@ Mark at(size_t pathLength, double seconds, const std::string& scene) { return Ma
 Catalog sightCatalog() {
     return parseCatalog(
         "C sight message 1\nC sight message 2\nC sight message 3\nC sight message 4\n"
-        "C sight phone 0\nC sight phone 1\nC sight duel cups win\nC sight duel cups loss\nC sight vote payout\n");
+        "C sight phone 0\nC sight phone 1\nC sight duel cups win\nC sight duel cups loss\nC sight vote payout\n"
+        "C check duel cups win\texpect duel.gameType 0\texpect duel.result 1\n");
 }
 
 }  // namespace
@@ -40,10 +41,13 @@ TEST(ExploreSights, CatalogKeepsEachKindInTheGamesOrder) {
     EXPECT_EQ(c.sights.at("message"), (std::vector<std::string>{"1", "2", "3", "4"}));
     EXPECT_EQ(c.sights.at("duel"), (std::vector<std::string>{"cups win", "cups loss"}));
     EXPECT_EQ(c.sights.at("vote"), (std::vector<std::string>{"payout"}));
+    EXPECT_EQ(c.sightChecks, (std::map<std::string, std::vector<std::string>>{
+                                 {"duel cups win", {"expect duel.gameType 0", "expect duel.result 1"}}}));
     std::string error;
     Catalog back;
     ASSERT_TRUE(fromJson(toJson(c), back, error)) << error;
     EXPECT_EQ(back.sights, c.sights);
+    EXPECT_EQ(back.sightChecks, c.sightChecks);
     EXPECT_EQ(parseProbe("c 1\nx message 29\nx duel dice win\n").sights,
               (std::vector<std::string>{"message 29", "duel dice win"}));
 }

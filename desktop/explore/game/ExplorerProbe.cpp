@@ -98,8 +98,14 @@ void Catalog(std::string& out) {
         const size_t count = Numbered(doc.get(), "Phone", 0).size();
         for (size_t n = 0; n < count; ++n) out += "C sight phone " + std::to_string(n) + "\n";
     }
-    for (const char* kind : kDuelKinds)
-        for (const char* result : {"win", "loss"}) out += std::string("C sight duel ") + kind + " " + result + "\n";
+    for (int type = 0; type < 3; ++type) {
+        for (int won : {1, 0}) {
+            const std::string item = std::string(kDuelKinds[type]) + (won ? " win" : " loss");
+            out += "C sight duel " + item + "\n";
+            out += "C check duel " + item + "\texpect duel.gameType " + std::to_string(type) + "\texpect duel.result " +
+                   std::to_string(won) + "\n";
+        }
+    }
     out += "C sight vote payout\n";
     out += "C resume Message_YES.png\n";  // the title's question about the quick save: go on
     out += "C reroute -100 -2\nC reroute -101 -2\n";  // a duel or the vote goes on at home

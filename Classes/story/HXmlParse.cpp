@@ -59,6 +59,18 @@ bool ReadableAsUtf8(std::string_view doc) {
     return EqualsNoCase(name, "UTF-8") || EqualsNoCase(name, "UTF8");
 }
 
+// The first arena block of the last reader that went, for the next one.
+struct SpareBlock {
+    std::unique_ptr<std::byte[]> data;
+    size_t size = 0;
+};
+SpareBlock& Spare() {
+    static SpareBlock spare;
+    return spare;
+}
+// A block past this is freed rather than kept after its reader.
+constexpr size_t kSpareBlockLimit = size_t{64} << 20;
+
 // Length of `name` cut to fit a names-list buffer without splitting a UTF-8 character.
 size_t ListedNameLength(const std::string& name) {
     return Utf8CutLength(name.c_str(), HXmlParse::kNameBufferSize - 1);
@@ -92,17 +104,47 @@ void HXmlParse::freeElementNames(std::vector<char*>& elementNames) {
     elementNames.clear();
 }
 
+HXmlParse::~HXmlParse() {
+    values_.reset();
+    slots_.reset();
+    entries_.reset();
+    arena_.reset();
+    SpareBlock& spare = Spare();
+    if (block_ && blockSize_ > spare.size && blockSize_ <= kSpareBlockLimit) {
+        spare.data = std::move(block_);
+        spare.size = blockSize_;
+    }
+}
+
+void HXmlParse::releaseSpareMemory() {
+    SpareBlock& spare = Spare();
+    spare.data.reset();
+    spare.size = 0;
+}
+
 void HXmlParse::beginParse(std::vector<char*>* elementNames, size_t size) {
     // Whatever lives in the arena goes before the arena's memory.
     values_.reset();
     slots_.reset();
     entries_.reset();
+    arena_.reset();
     document_ = std::string();
     // About one element in fifty bytes of a script.
     const size_t expected = size / 48 + 8;
     // One block for the entries and the slots (see indexEntries), with room for alignment.
     const size_t block = expected * sizeof(Entry) + 4 * expected * sizeof(std::uint64_t) + 64;
-    if (size > 0) arena_.emplace(block);
+    if (size > 0 && blockSize_ < block) {
+        SpareBlock& spare = Spare();
+        if (spare.size >= block) {
+            block_ = std::move(spare.data);
+            blockSize_ = spare.size;
+            spare.size = 0;
+        } else {
+            block_.reset(new std::byte[block]);
+            blockSize_ = block;
+        }
+    }
+    if (size > 0) arena_.emplace(block_.get(), blockSize_);
     else arena_.emplace();
     entries_.emplace(&*arena_);
     slots_.emplace(&*arena_);

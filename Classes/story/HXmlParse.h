@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <memory_resource>
 #include <optional>
 #include <string>
@@ -37,6 +38,13 @@ public:
     static engine::Ptr<HXmlParse> parserWithData(const char* data, size_t size,
                                                  std::vector<char*>* elementNames);
     static void freeElementNames(std::vector<char*>& elementNames);
+    // A reader that goes leaves its index memory for the next one; this lets that go too.
+    static void releaseSpareMemory();
+
+    HXmlParse() = default;
+    ~HXmlParse() override;
+    HXmlParse(const HXmlParse&) = delete;
+    HXmlParse& operator=(const HXmlParse&) = delete;
 
     bool initHXmlParse(const char* file, std::vector<char*>* elementNames);
     bool initHXmlParseData(const char* data, size_t size, std::vector<char*>* elementNames);
@@ -117,6 +125,10 @@ private:
     std::string document_;  // the parsed bytes; the front of it holds the keys and texts
     std::string rootName_;
     bool insideRoot_ = false;
+    // The arena's first block: taken over from the last reader that went, when large enough, so
+    // a script loaded after another neither frees nor allocates it again.
+    std::unique_ptr<std::byte[]> block_;
+    size_t blockSize_ = 0;
     mutable std::optional<std::pmr::monotonic_buffer_resource> arena_{std::in_place};  // values() uses it too
     // One entry per key, in the order the keys first appeared (while parsing, one per element
     // with text). The slots index them by hash once the root has ended (open addressing, a power

@@ -292,3 +292,34 @@ TEST_F(HXmlParseTest, DenseLongDocumentReadsBackWhole) {
     EXPECT_EQ(fromFile->find("T1").value_or("-"), "again");
     EXPECT_FALSE(fromFile->find("T2"));
 }
+
+// A reader that goes leaves its index memory to the next one. Whatever the earlier reader left
+// in it must not show through, and two readers alive at once must not share it.
+TEST_F(HXmlParseTest, MemoryLeftByAGoneReaderHoldsNothingOfIt) {
+    std::string big = "<R>";
+    for (int n = 1; n <= 2000; ++n) big += "<A" + std::to_string(n) + ">old " + std::to_string(n) + "</A" + std::to_string(n) + ">";
+    big += "</R>";
+    engine::Ptr<HXmlParse> first = HXmlParse::parserWithData(big.data(), big.size(), nullptr);
+    ASSERT_TRUE(first);
+    ASSERT_EQ(first->find("A1500").value_or("-"), "old 1500");
+    first = nullptr;
+
+    const std::string small = "<R><B1>new</B1><B2>two</B2></R>";
+    engine::Ptr<HXmlParse> second = HXmlParse::parserWithData(small.data(), small.size(), nullptr);
+    ASSERT_TRUE(second);
+    engine::Ptr<HXmlParse> third = HXmlParse::parserWithData(big.data(), big.size(), nullptr);
+    ASSERT_TRUE(third);
+    struct Case { const HXmlParse* reader; const char* key; const char* expected; };  // null: missing
+    const Case cases[] = {
+        {second.get(), "B1", "new"}, {second.get(), "B2", "two"}, {second.get(), "A1", nullptr},
+        {second.get(), "A1500", nullptr}, {third.get(), "A1", "old 1"}, {third.get(), "A2000", "old 2000"},
+        {third.get(), "B1", nullptr},
+    };
+    for (const Case& c : cases) {
+        const std::optional<std::string_view> value = c.reader->find(c.key);
+        if (c.expected) EXPECT_EQ(value.value_or("-"), c.expected) << c.key;
+        else EXPECT_FALSE(value) << c.key << " holds \"" << *value << "\"";
+    }
+    EXPECT_EQ(second->keyCount(), 2u);
+    EXPECT_EQ(third->keyCount(), 2000u);
+}

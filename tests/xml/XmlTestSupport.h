@@ -12,6 +12,7 @@
 
 #include "FileUtils.h"
 #include "GameXml.h"
+#include "HXmlParse.h"
 #include "Log.h"
 
 class XmlTest : public ::testing::Test {
@@ -25,6 +26,7 @@ protected:
     }
     void TearDown() override {
         GameXml::purgeSharedGameXml();
+        HXmlParse::releaseSpareMemory();
         engine::FileUtils::get().reset();
         engine::logbuf::clear();
         engine::logbuf::setEcho(true);

@@ -174,7 +174,7 @@ TEST(LintGrammar, LinesAsTheGameReadsThem) {
         {"T|150229T|文字", "date"},
         {"~|S_24_C_(255_0_0)文字", ""},
         {"C_(255_0)~|文字", "font"},
-        {"S_20~|文字", ""},                        // the size may end the spec
+        {"S_20~|文字", ""},                        // the size may end the font item
         {"S_0_~|文字", "font"},
         {"'|甲'|^|1^|文字", ""},
         {"'|甲文字", "unpaired-marker"},

@@ -172,13 +172,15 @@ int exploreMain(const std::vector<std::string>& args, const GameHooks&) {
     CLI::App app{"Plays the game with many bots at once and reports what they reached and every fault they met.",
                  "lumen explore"};
     int runs = 100, jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    double seconds = 600, stuck = 60;
+    // Long enough for a bot to live the demo's six weeks through to an ending.
+    double seconds = 7200, stuck = 60;
     unsigned seed = 1;
     std::string outDir = "explore-report";
     std::vector<std::string> resources;
     bool keep = false;
-    app.add_option("--runs", runs, "how many runs")->check(CLI::Range(1, 10000000));
-    app.add_option("--seconds", seconds, "simulated seconds a run plays")->check(CLI::Range(1.0, 86400.0 * 365));
+    app.add_option("--runs", runs, "how many runs (default 100)")->check(CLI::Range(1, 10000000));
+    app.add_option("--seconds", seconds, "simulated seconds a run plays (default 7200)")
+        ->check(CLI::Range(1.0, 86400.0 * 365));
     app.add_option("--jobs", jobs, "runs at a time (default: the number of cores)")->check(CLI::Range(1, 4096));
     app.add_option("--seed", seed, "seed of the first run; run i plays seed+i");
     app.add_option("--out", outDir, "folder for the reports and the replays");

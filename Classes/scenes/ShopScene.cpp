@@ -361,15 +361,20 @@ void ShopScene::SetPanStateBegan(Vec2 p) {
     pageMoving = false;
 }
 
+// How far left a page of `count` cards may be dragged before its last card leaves the screen.
+float ShopScene::PanLimit(int count) const {
+    GameData* data = GameData::SharedGameData();
+    return data->CountDevicePos(80.0f) + data->CountDevicePos(140.0f) * (count - 1) -
+           (winSize.width - data->CountDevicePos(80.0f));
+}
+
 void ShopScene::SetPanStateChanged(Vec2 delta) {
     if (GameSave::Share()->IsShowData()) return;
     engine::Node* pageNode = nullptr;
     int count = 0;
     if (!PanPage(pageNode, count)) return;
-    GameData* data = GameData::SharedGameData();
     const float W = winSize.width;
-    const float limit =
-        data->CountDevicePos(80.0f) + data->CountDevicePos(140.0f) * (count - 1) - (W - data->CountDevicePos(80.0f));
+    const float limit = PanLimit(count);
     const float x = std::clamp(pageNode->position().x + delta.x, -limit - W, W);
     pageNode->setPosition(x, pageNode->position().y);
 }
@@ -383,9 +388,7 @@ void ShopScene::PanEnded(Vec2 v) {
     int count = 0;
     if (!PanPage(pageNode, count)) return;
     GameData* data = GameData::SharedGameData();
-    const float W = winSize.width;
-    const float limit =
-        data->CountDevicePos(80.0f) + data->CountDevicePos(140.0f) * (count - 1) - (W - data->CountDevicePos(80.0f));
+    const float limit = PanLimit(count);
     const float x = pageNode->position().x;
     const float d = std::fabs(v.x) / 20 * 0.02f;
     float target = 0;

@@ -84,5 +84,6 @@ private:
     GameTableView* AddPageTable(engine::Node* page, const std::vector<engine::Ptr<engine::Node>>& cards);
     void PanEnded(Vec2 velocity);
     bool PanPage(engine::Node*& page, int& count) const;
+    float PanLimit(int count) const;
     std::vector<engine::Ptr<engine::Node>> potionCards, wallCardNodes;
 };

@@ -393,21 +393,10 @@ void ClassScene::onTouchesEnded(const std::vector<engine::Touch*>&) { GameEventW
 
 // --- lookups ---
 
-GameMenu* ClassScene::MainMenu() const {
-    return background ? dynamic_cast<GameMenu*>(background->getChildByTag(kMenuTag)) : nullptr;
-}
-
-engine::Node* ClassScene::StatPanel() const { return background ? background->getChildByTag(kPanelTag) : nullptr; }
-
-engine::MenuItem* ClassScene::Item(int tag) const {
-    GameMenu* menu = MainMenu();
-    return menu ? dynamic_cast<engine::MenuItem*>(menu->getChildByTag(tag)) : nullptr;
-}
-
-engine::Label* ClassScene::StatLabel(int stat) const {
-    Node* panel = StatPanel();
-    return panel ? dynamic_cast<engine::Label*>(panel->getChildByTag(stat)) : nullptr;
-}
+GameMenu* ClassScene::MainMenu() const { return day::MainMenu(background); }
+engine::Node* ClassScene::StatPanel() const { return day::StatPanel(background); }
+engine::MenuItem* ClassScene::Item(int tag) const { return day::MenuItem(background, tag); }
+engine::Label* ClassScene::StatLabel(int stat) const { return day::StatLabel(background, stat); }
 
 bool ClassScene::SettingsOpen() const {
     engine::MenuItem* title = Item(kTitle);

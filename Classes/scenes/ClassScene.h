@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Action.h"
+#include "DayLookups.h"
 #include "GameScene.h"
 #include "Label.h"
 #include "Menu.h"
@@ -20,7 +21,8 @@ public:
         kSave = 101, kLoad = 102, kTitle = 104, kSettings = 110,
     };
     // Tags on the background.
-    static constexpr int kPanelTag = 1001, kFlowerTag = 1002, kMenuTag = 33, kActionTag = 1;
+    static constexpr int kPanelTag = day::kPanelTag, kFlowerTag = day::kFlowerTag, kMenuTag = day::kMenuTag,
+                         kActionTag = 1;
     static constexpr int kTimeBoxTag = -3, kArrowTag = 1, kBoxLabelTag = 1;
     static constexpr float kStatTick = 0.5f, kMapPause = 1.0f;
 

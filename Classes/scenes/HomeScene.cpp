@@ -404,21 +404,10 @@ void HomeScene::onTouchesEnded(const std::vector<engine::Touch*>&) { GameEventWi
 
 // --- lookups ---
 
-GameMenu* HomeScene::MainMenu() const {
-    return background ? dynamic_cast<GameMenu*>(background->getChildByTag(kMenuTag)) : nullptr;
-}
-
-engine::Node* HomeScene::StatPanel() const { return background ? background->getChildByTag(kPanelTag) : nullptr; }
-
-engine::MenuItem* HomeScene::Item(int tag) const {
-    GameMenu* menu = MainMenu();
-    return menu ? dynamic_cast<engine::MenuItem*>(menu->getChildByTag(tag)) : nullptr;
-}
-
-engine::Label* HomeScene::StatLabel(int stat) const {
-    Node* panel = StatPanel();
-    return panel ? dynamic_cast<engine::Label*>(panel->getChildByTag(stat)) : nullptr;
-}
+GameMenu* HomeScene::MainMenu() const { return day::MainMenu(background); }
+engine::Node* HomeScene::StatPanel() const { return day::StatPanel(background); }
+engine::MenuItem* HomeScene::Item(int tag) const { return day::MenuItem(background, tag); }
+engine::Label* HomeScene::StatLabel(int stat) const { return day::StatLabel(background, stat); }
 
 bool HomeScene::SettingsOpen() const {
     engine::MenuItem* teach = Item(kTeach);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Action.h"
+#include "DayLookups.h"
 #include "GameScene.h"
 #include "Label.h"
 #include "Menu.h"
@@ -24,7 +25,8 @@ public:
         kTeach = 107, kSettings = 110, kMoreGames = 130, kFreeGold = 131,
     };
     // Tags on the background.
-    static constexpr int kPanelTag = 1001, kFlowerTag = 1002, kMenuTag = 33, kActionTag = 1;
+    static constexpr int kPanelTag = day::kPanelTag, kFlowerTag = day::kFlowerTag, kMenuTag = day::kMenuTag,
+                         kActionTag = 1;
     static constexpr int kGoldBoxTag = -2, kTimeBoxTag = -3, kArrowTag = 1, kBoxLabelTag = 1;
     static constexpr float kActionSeconds = 4.0f, kStatTick = 0.5f, kWorkPause = 1.0f;
 

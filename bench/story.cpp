@@ -257,7 +257,8 @@ void BM_FlushDataEveryItem(benchmark::State& state) {
     std::string why;
     if (!EveryItemCarriedOut(stage, why)) return state.SkipWithError(why.c_str());
     GameDialogue* d = GameDialogue::Share();
-    const std::string line = GameDialogue::Share()->lines.at(0);
+    if (d->lines.empty()) return state.SkipWithError("the chapter has no lines");
+    const std::string line(d->lines[0]);
     for (auto _ : state) {
         d->text = line;
         d->FlushData();

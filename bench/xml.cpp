@@ -115,9 +115,9 @@ void BM_ChapterThroughStore(benchmark::State& state) {
         std::string role = CutText(store->getStringForKey("Role", ""), 31);
         std::string music = CutText(store->getStringForKey("Music", ""), 31);
         std::string sound = CutText(store->getStringForKey("Sound", ""), 31);
-        std::vector<std::string> lines = ReadNumberedList("Text", kLineBytes);
+        ScriptLines lines = ReadNumberedList("Text", kLineBytes);
         if (lines.size() != 500 || scene.empty() || sound.empty()) state.SkipWithError("chapter not read");
-        benchmark::DoNotOptimize(lines.data());
+        benchmark::DoNotOptimize(lines);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * TheFiles().chapter.size()));
 }
@@ -126,10 +126,10 @@ void BM_EventsThroughStore(benchmark::State& state) {
     TheFiles();
     for (auto _ : state) {
         GameXml* store = LoadScript("Event.xml");
-        std::vector<std::string> events = ReadNumberedList("Event", kLineBytes);
+        ScriptLines events = ReadNumberedList("Event", kLineBytes);
         int count = store->getIntegerForKey("EventNum", 0);
         if (events.size() != 400 || count != 400) state.SkipWithError("events not read");
-        benchmark::DoNotOptimize(events.data());
+        benchmark::DoNotOptimize(events);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * TheFiles().event.size()));
 }
@@ -271,8 +271,8 @@ void BM_ChapterGrowth(benchmark::State& state) {
     Growth(state, name, [&] {
         GameXml* store = LoadScript(name.c_str());
         std::string scene = CutText(store->getStringForKey("Scene", ""), 31);
-        std::vector<std::string> lines = ReadNumberedList("Text", kLineBytes);
-        benchmark::DoNotOptimize(lines.data());
+        ScriptLines lines = ReadNumberedList("Text", kLineBytes);
+        benchmark::DoNotOptimize(lines);
         return lines.size() == static_cast<size_t>(count) && !scene.empty();
     });
 }
@@ -282,8 +282,8 @@ void BM_EventsGrowth(benchmark::State& state) {
     const std::string name = "Event" + std::to_string(count) + "Events.xml";
     Growth(state, name, [&] {
         GameXml* store = LoadScript(name.c_str());
-        std::vector<std::string> events = ReadNumberedList("Event", kLineBytes);
-        benchmark::DoNotOptimize(events.data());
+        ScriptLines events = ReadNumberedList("Event", kLineBytes);
+        benchmark::DoNotOptimize(events);
         return events.size() == static_cast<size_t>(count) && store->getIntegerForKey("EventNum", 0) == count;
     });
 }
@@ -314,15 +314,20 @@ void Phases(benchmark::State& state, const std::string& name, const char* prefix
         engine::Ptr<HXmlParse> reader = HXmlParse::parserWithFile(name.c_str(), nullptr);
         if (!reader) return state.SkipWithError("parse failed");
         load += since(start);
-        std::vector<std::string> lines;
-        lines.reserve(reader->keyCount());
-        size_t cursor = 0;
+        // As the game's list read does it: the texts found, then copied into one buffer.
+        std::vector<std::string_view> texts;
+        texts.reserve(reader->keyCount());
+        size_t cursor = 0, bytes = 0;
         for (int n = 1;; ++n) {
             std::optional<std::string_view> text = reader->findNumbered(prefix, n, cursor);
             if (!text || text->empty()) break;
-            lines.emplace_back(*text);
+            texts.push_back(*text);
+            bytes += text->size() + 1;
         }
-        benchmark::DoNotOptimize(lines.data());
+        ScriptLines lines;
+        lines.reserve(texts.size(), bytes);
+        for (std::string_view text : texts) lines.push_back(text);
+        benchmark::DoNotOptimize(lines);
         list += since(start);
         lines = {};
         reader = nullptr;
@@ -344,6 +349,40 @@ void BM_ChapterPhases(benchmark::State& state) {
 }
 void BM_EventsPhases(benchmark::State& state) {
     Phases(state, "Event" + std::to_string(state.range(0)) + "Events.xml", "Event");
+}
+
+// The layers of the parse alone, on bytes already in memory, each against the bare parse of the
+// same iteration: the engine's SAX layer with a delegate that does nothing, then the reader.
+void Layers(benchmark::State& state, const std::string& name) {
+    TheFiles();
+    std::string bytes;
+    if (!ReadWhole(TheFiles().dir + "/" + name, bytes)) return state.SkipWithError("not read");
+    xmlSAXHandler handler = EmptyHandler();
+    NullDelegate nothing;
+    double bare = 0, engine = 0, reader = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        if (xmlSAXUserParseMemory(&handler, nullptr, bytes.data(), static_cast<int>(bytes.size())) != 0)
+            return state.SkipWithError("bare parse failed");
+        auto now = std::chrono::steady_clock::now();
+        bare += std::chrono::duration<double>(now - start).count();
+        start = now;
+        if (!engine::SaxParser(nothing).parse(bytes.data(), bytes.size())) return state.SkipWithError("parse failed");
+        now = std::chrono::steady_clock::now();
+        engine += std::chrono::duration<double>(now - start).count();
+        start = now;
+        if (!HXmlParse::parserWithData(bytes.data(), bytes.size(), nullptr)) return state.SkipWithError("parse failed");
+        reader += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    state.counters["engine"] = engine / bare;
+    state.counters["reader"] = reader / bare;
+    state.counters["bare_ms"] = benchmark::Counter(bare * 1e3, benchmark::Counter::kAvgIterations);
+}
+void BM_ChapterLayers(benchmark::State& state) {
+    Layers(state, "Chapter" + std::to_string(state.range(0)) + "Lines.xml");
+}
+void BM_EventsLayers(benchmark::State& state) {
+    Layers(state, "Event" + std::to_string(state.range(0)) + "Events.xml");
 }
 
 }  // namespace
@@ -369,3 +408,5 @@ BENCHMARK(BM_ChapterPhases)->ArgName("lines")->Arg(500)->Arg(5000)->Arg(50000)->
 BENCHMARK(BM_EventsPhases)->ArgName("events")->Arg(400)->Arg(4000)->Arg(40000)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();
+BENCHMARK(BM_ChapterLayers)->ArgName("lines")->Arg(500)->Arg(5000)->Arg(50000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EventsLayers)->ArgName("events")->Arg(400)->Arg(4000)->Arg(40000)->Unit(benchmark::kMicrosecond);

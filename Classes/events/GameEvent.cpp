@@ -126,9 +126,9 @@ void GameEvent::BeginEvent(int n) {
 
 // --- running events ---
 
-const std::string* GameEvent::Line(int n) const {
-    if (n < 1 || n > static_cast<int>(eventLines.size())) return nullptr;
-    return &eventLines[n - 1];
+std::optional<std::string_view> GameEvent::Line(int n) const {
+    if (n < 1 || n > static_cast<int>(eventLines.size())) return std::nullopt;
+    return eventLines[n - 1];
 }
 
 void GameEvent::JumpToChapter(int chapter) {
@@ -138,9 +138,9 @@ void GameEvent::JumpToChapter(int chapter) {
 }
 
 // The action part of line n (after the "[|" at `mark`), with `holds` standing for its condition.
-void GameEvent::RunAction(int n, const std::string& line, size_t mark, bool holds) {
+void GameEvent::RunAction(int n, std::string_view line, size_t mark, bool holds) {
     const bool conditional = mark > 0;
-    std::string action = line.substr(mark + 2);
+    std::string action(line.substr(mark + 2));
     std::string block;
     if (Record()->chapter == kHomeChapter) {
         if (!FindBlock(action, "-|", block)) return;
@@ -173,13 +173,13 @@ void GameEvent::RunAction(int n, const std::string& line, size_t mark, bool hold
 }
 
 void GameEvent::ShowEvent(int n) {
-    const std::string* found = Line(n);
-    size_t mark = found ? found->find("[|") : std::string::npos;
+    const std::optional<std::string_view> found = Line(n);
+    size_t mark = found ? found->find("[|") : std::string_view::npos;
     if (mark == std::string::npos) {
         engine::log("事件无意义");
         return;
     }
-    bool holds = mark == 0 || CheckCondition(CutText(found->substr(0, mark), kConditionBytes).c_str());
+    bool holds = mark == 0 || CheckCondition(CutText(std::string(found->substr(0, mark)), kConditionBytes).c_str());
     RunAction(n, *found, mark, holds);
 }
 
@@ -201,14 +201,14 @@ int GameEvent::ShowEvent(int type, int n) {
 }
 
 bool GameEvent::ShowMessageEvent(int n) {
-    const std::string* found = Line(n);
-    size_t mark = found ? found->find("[|") : std::string::npos;
+    const std::optional<std::string_view> found = Line(n);
+    size_t mark = found ? found->find("[|") : std::string_view::npos;
     if (mark == std::string::npos) {
         engine::log("事件无意义");
         return false;
     }
-    if (mark > 0 && !CheckCondition(CutText(found->substr(0, mark), kConditionBytes).c_str())) return false;
-    std::string action = found->substr(mark + 2), block;
+    if (mark > 0 && !CheckCondition(CutText(std::string(found->substr(0, mark)), kConditionBytes).c_str())) return false;
+    std::string action(found->substr(mark + 2)), block;
     if (FindBlock(action, "^|", block)) {
         GameDialogue::Share()->GotoText(ScriptNumber(block));
         BeginEvent(n);
@@ -224,14 +224,14 @@ bool GameEvent::ShowMessageEvent(int n) {
 
 bool GameEvent::ShowAppointmentEvent(int n) {
     if (n == 0) return false;
-    const std::string* found = Line(n);
-    size_t mark = found ? found->find("[|") : std::string::npos;
+    const std::optional<std::string_view> found = Line(n);
+    size_t mark = found ? found->find("[|") : std::string_view::npos;
     if (mark == std::string::npos) {
         engine::log("事件无意义");
         return false;
     }
     std::string block;
-    if (!FindBlock(found->substr(mark + 2), "*|", block)) return false;
+    if (!FindBlock(std::string(found->substr(mark + 2)), "*|", block)) return false;
     JumpToChapter(ScriptNumber(block));
     BeginEvent(n);
     Record()->phoneEventPending = 0;
@@ -241,7 +241,7 @@ bool GameEvent::ShowAppointmentEvent(int n) {
 // --- script buttons ---
 
 int GameEvent::_CheckButtonEvent(int n) {
-    const std::string* line = Line(n);
+    const std::optional<std::string_view> line = Line(n);
     if (!line) return 0;
     size_t mark = line->find("[|");
     if (mark == std::string::npos) {
@@ -249,11 +249,11 @@ int GameEvent::_CheckButtonEvent(int n) {
         return 0;
     }
     if (mark == 0) return 1;
-    return CheckCondition(CutText(line->substr(0, mark), kConditionBytes).c_str());
+    return CheckCondition(CutText(std::string(line->substr(0, mark)), kConditionBytes).c_str());
 }
 
 void GameEvent::_ShowButtonEvent(int n, bool show) {
-    const std::string* found = Line(n);
+    const std::optional<std::string_view> found = Line(n);
     if (!found) return;
     size_t mark = found->find("[|");
     if (mark == std::string::npos) {

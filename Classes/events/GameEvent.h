@@ -2,8 +2,12 @@
 // Numbered story events: the condition language, whether an event may still happen, and the
 // dispatch of an event's action (a dialogue jump, a chapter jump or an event window).
 #include <cstddef>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "ScriptLines.h"
 
 class GameEvent {
 public:
@@ -29,13 +33,14 @@ public:
     int CheckEvent(bool defer, const char* list);
     void RunEvent();
 
-    std::vector<std::string> eventLines;  // each at most 511 bytes
+    ScriptLines eventLines;  // each at most 511 bytes
     int pendingEvent = -1;
     bool pendingShow = false;
     int eventNum = 0;
 
 private:
-    const std::string* Line(int n) const;
-    void RunAction(int n, const std::string& line, size_t mark, bool holds);
+    // Nothing when the table has no line n.
+    std::optional<std::string_view> Line(int n) const;
+    void RunAction(int n, std::string_view line, size_t mark, bool holds);
     void JumpToChapter(int chapter);
 };

@@ -135,22 +135,22 @@ void GameEventWindow::LoadDataFiles() {
     if (messageControl.empty()) messageControl = ReadDictionary("MessageControl.xml");
     if (messages.empty()) {
         LoadScript("Message.xml");
-        messages = ReadNumberedList("Message", kMessageBytes);
+        messages = ReadNumberedList("Message", kMessageBytes).strings();
     }
     if (teachLines.empty()) {
         LoadScript("Teach.xml");
-        teachLines = ReadNumberedList("Teach", kPageBytes);
+        teachLines = ReadNumberedList("Teach", kPageBytes).strings();
     }
     if (phoneControl.empty()) phoneControl = ReadDictionary("PhoneControl.xml");
     if (phoneLines.empty()) {
         LoadScript("Phone.xml");
-        phoneLines = ReadNumberedList("Phone", kPhoneBytes, 0);
+        phoneLines = ReadNumberedList("Phone", kPhoneBytes, 0).strings();
     }
     if (voteLimit.empty() || voteTypes.empty() || voteLines.empty()) {
         GameXml* xml = LoadScript("Vote.xml");
         if (voteLimit.empty()) voteLimit = xml->getStringForKey("VoteLimit", "");
-        if (voteTypes.empty()) voteTypes = ReadNumberedList("Type1_", kVoteTypeBytes);
-        if (voteLines.empty()) voteLines = ReadNumberedList("Vote", kPhoneBytes);
+        if (voteTypes.empty()) voteTypes = ReadNumberedList("Type1_", kVoteTypeBytes).strings();
+        if (voteLines.empty()) voteLines = ReadNumberedList("Vote", kPhoneBytes).strings();
     }
 }
 
@@ -166,7 +166,7 @@ void GameEventWindow::Open(int kind) {
 
 void GameEventWindow::InitGameEventWindow(const char* file, const char* prefix) {
     int chapter = LoadScript(file)->getIntegerForKey("Chapter", 0);
-    std::vector<std::string> lines = ReadNumberedList(prefix, kPageBytes);
+    std::vector<std::string> lines = ReadNumberedList(prefix, kPageBytes).strings();
     if (lines.empty()) return;
     Open(kEventFile);
     fileLines = std::move(lines);

@@ -23,7 +23,7 @@ void GameButton::Destroy() { g_button.reset(); }
 void GameButton::InitGameButton(const char* file, const char* prefix) {
     if (!buttons.empty()) return;
     LoadScript(file);
-    buttons = ReadNumberedList(prefix, kEntryBytes);
+    buttons = ReadNumberedList(prefix, kEntryBytes).strings();
 }
 
 int GameButton::ShowButton(int n) {

@@ -115,7 +115,7 @@ void GameControl::InitGameControl(const char* file, const char* prefix, GameScen
     }
     if (choices.empty()) {
         LoadScript(file);
-        choices = ReadNumberedList(prefix, kChoiceBytes);
+        choices = ReadNumberedList(prefix, kChoiceBytes).strings();
     }
 }
 

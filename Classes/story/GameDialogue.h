@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Label.h"
+#include "ScriptLines.h"
 #include "Sprite.h"
 
 class GameScene;
@@ -51,7 +52,7 @@ public:
     engine::Sprite* cursorSprite = nullptr;
     GameScene* scene = nullptr;
     std::map<std::string, engine::Label*> labelsBySize;
-    std::vector<std::string> lines;  // each at most 511 bytes
+    ScriptLines lines;  // each at most 511 bytes
     int lineIndex = 0;
     std::string text;
     int revealPos = 1;

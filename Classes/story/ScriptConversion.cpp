@@ -343,7 +343,7 @@ void GameDialogue::ChangeVersion(const char* folder, const char* name) {
     const char* const headerKeys[] = {"Role", "Scene", "Music", "Sound"};
     std::string header[4];
     for (int k = 0; k < 4; ++k) header[k] = CutText(store->getStringForKey(headerKeys[k], ""), kHeaderBytes);
-    std::vector<std::string> oldLines = ReadNumberedList("Text", kValueBytes);
+    std::vector<std::string> oldLines = ReadNumberedList("Text", kValueBytes).strings();
 
     WriteTo(kbx + dir + "Xml/" + chapter + ".xml");
     for (int k = 0; k < 4; ++k) WriteKey(headerKeys[k], header[k]);

@@ -90,16 +90,32 @@ GameXml* LoadScript(const char* file) {
     return store;
 }
 
-std::vector<std::string> ReadNumberedList(const char* prefix, size_t maxBytes, int first) {
-    std::vector<std::string> list;
+ScriptLines ReadNumberedList(const char* prefix, size_t maxBytes, int first) {
+    ScriptLines list;
     const GameXml* store = GameXml::sharedGameXml();
-    if (const HXmlParse* doc = store->currentDocument()) list.reserve(doc->keyCount());
+    const auto cut = [maxBytes](std::string_view text) {
+        // Texts are terminated, so the cut may look past the view.
+        return text.size() <= maxBytes ? text : text.substr(0, Utf8CutLength(text.data(), maxBytes));
+    };
+    if (store->base64Values) {
+        // Each decoded text lives only until the next one is decoded.
+        store->forEachNumbered(prefix ? prefix : "", [&](int, std::string_view text) { list.push_back(cut(text)); },
+                               first);
+        return list;
+    }
+    // The texts stay in the document while it is walked: gather them, then copy them all into
+    // a buffer of the right size at once.
+    std::vector<std::string_view> texts;
+    if (const HXmlParse* doc = store->currentDocument()) texts.reserve(doc->keyCount());
+    size_t bytes = 0;
     store->forEachNumbered(
         prefix ? prefix : "",
         [&](int, std::string_view text) {
-            // Texts are terminated, so the cut may look past the view.
-            list.emplace_back(text.data(), text.size() <= maxBytes ? text.size() : Utf8CutLength(text.data(), maxBytes));
+            texts.push_back(cut(text));
+            bytes += texts.back().size() + 1;
         },
         first);
+    list.reserve(texts.size(), bytes);
+    for (std::string_view text : texts) list.push_back(text);
     return list;
 }

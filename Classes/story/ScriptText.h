@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "ScriptLines.h"
+
 class GameXml;
 
 // At most maxBytes of text, never ending inside a UTF-8 character.
@@ -33,4 +35,4 @@ void ReplaceWrittenBreaks(std::string& text);
 GameXml* LoadScript(const char* file);
 // prefix + first, prefix + first + 1, ... from the store's current file, up to the first missing
 // or empty value; each value cut to maxBytes.
-std::vector<std::string> ReadNumberedList(const char* prefix, size_t maxBytes, int first = 1);
+ScriptLines ReadNumberedList(const char* prefix, size_t maxBytes, int first = 1);

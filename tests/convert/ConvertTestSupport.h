@@ -120,7 +120,7 @@ inline ChapterKeys ReadChapter(const std::string& folder, const std::string& nam
     GameXml* store = LoadScript(name.c_str());
     ChapterKeys keys{store->getStringForKey("Role", ""), store->getStringForKey("Scene", ""),
                      store->getStringForKey("Music", ""), store->getStringForKey("Sound", ""),
-                     ReadNumberedList("Text", 511)};
+                     ReadNumberedList("Text", 511).strings()};
     GameXml::purgeSharedGameXml();
     return keys;
 }

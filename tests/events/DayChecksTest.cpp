@@ -474,12 +474,12 @@ TEST_F(DemoDayChecksTest, AppointmentOffersLeadThroughTheirReminderToAChapterEnd
             ExpectNoPlaceholders(window->pages);
             Close();
 
-            const std::vector<std::string>& lines = GameEvent::Share()->eventLines;
+            const ScriptLines& lines = GameEvent::Share()->eventLines;
             ASSERT_LE(r->appointmentEvent, int(lines.size()));
             std::string chapter;
-            ASSERT_TRUE(FindBlock(lines[r->appointmentEvent - 1], "*|", chapter));
+            ASSERT_TRUE(FindBlock(std::string(lines[r->appointmentEvent - 1]), "*|", chapter));
             LoadScript(("Chapter" + chapter + ".xml").c_str());
-            std::vector<std::string> text = ReadNumberedList("Text", 511);
+            const ScriptLines text = ReadNumberedList("Text", 511);
             ASSERT_FALSE(text.empty()) << "Chapter" << chapter;
             EXPECT_NE(text.back().find("*|-2*|"), std::string::npos);
         }

@@ -97,7 +97,7 @@ TEST_F(GameXmlReadTest, NumberedListsMatchKeyByKeyLookupInAnyOrder) {
                 byKey.push_back(value);
             }
             EXPECT_EQ(byKey, c.expected);
-            EXPECT_EQ(ReadNumberedList(c.prefix, 511, c.first), c.expected);
+            EXPECT_EQ(ReadNumberedList(c.prefix, 511, c.first).strings(), c.expected);
         }
     }
 }
@@ -108,10 +108,23 @@ TEST_F(GameXmlReadTest, NumberedListValuesAreCutWholeCharacters) {
     for (int i = 0; i < 200; ++i) line += "字";  // 600 bytes
     writeTemp("long.xml", "<GameDefaultRoot><Text1>" + line + "</Text1><Text2>ab</Text2></GameDefaultRoot>");
     Load("long.xml");
-    const std::vector<std::string> list = ReadNumberedList("Text", 511);
+    const ScriptLines list = ReadNumberedList("Text", 511);
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[0], line.substr(0, 510));  // 170 characters, not half of the 171st
     EXPECT_EQ(list[1], "ab");
+}
+
+// Each decoded value lives only until the next is decoded: the list must hold its own copies.
+// (An encoded value starts with one character that is not part of the encoding.)
+TEST_F(GameXmlReadTest, EncodedNumberedListsKeepEveryDecodedLine) {
+    engine::FileUtils::get().addSearchPath(tempDir());
+    writeTemp("encoded-list.xml",
+              "<GameDefaultRoot><Text1>x56ys5LiA6KGM</Text1><Text2>xdHdv</Text2><Text3>x5a2X5a2X</Text3>"
+              "<Text4></Text4><Text5>xdHdv</Text5></GameDefaultRoot>");
+    GameXml* store = Load("encoded-list.xml");
+    store->base64Values = true;
+    EXPECT_EQ(ReadNumberedList("Text", 511).strings(), (std::vector<std::string>{"第一行", "two", "字字"}));
+    EXPECT_EQ(ReadNumberedList("Text", 4).strings(), (std::vector<std::string>{"第", "two", "字"}));
 }
 
 TEST_F(GameXmlReadTest, AVisitorThatPurgesTheStoreEndsTheWalk) {

@@ -205,7 +205,7 @@ bool HXmlParse::initHXmlParseData(const char* data, size_t size, std::vector<cha
 const HXmlParse::Values& HXmlParse::values() const {
     if (!values_) {
         values_.emplace(entries_->size(), KeyHash{}, std::equal_to<>{}, &*arena_);
-        for (const Entry& e : *entries_) values_->emplace(e.key, e.text);
+        for (const Entry& e : *entries_) values_->emplace(e.key(), e.text());
     }
     return *values_;
 }
@@ -218,7 +218,7 @@ size_t HXmlParse::slotFor(std::string_view key, size_t hash) const {
         if (slot == 0) return i;
         if ((slot & ~kSlotEntryMask) != tag) continue;
         const Entry& e = (*entries_)[(slot & kSlotEntryMask) - 1];
-        if (e.hash == hash && SameKey(e.key, key)) return i;
+        if (e.hash == hash && SameKey(e.key(), key)) return i;
     }
 }
 
@@ -237,9 +237,9 @@ void HXmlParse::indexEntries() {
     for (size_t n = 0; n < entries.size(); ++n) {
         if (n + kAhead < entries.size()) __builtin_prefetch(&(*slots_)[entries[n + kAhead].hash & mask]);
         const Entry e = entries[n];
-        const size_t slot = slotFor(e.key, e.hash);
+        const size_t slot = slotFor(e.key(), e.hash);
         if (const size_t at = (*slots_)[slot] & kSlotEntryMask) {
-            entries[at - 1].text = e.text;  // the later text wins
+            entries[at - 1] = e;  // the later text wins, in the first one's place
             continue;
         }
         entries[kept++] = e;
@@ -274,7 +274,7 @@ std::optional<std::string_view> HXmlParse::find(std::string_view key) const {
     const size_t hash = KeyHash{}(key);
     const size_t at = (*slots_)[slotFor(key, hash)] & kSlotEntryMask;
     if (at == 0) return std::nullopt;
-    return (*entries_)[at - 1].text;
+    return (*entries_)[at - 1].text();
 }
 
 void HXmlParse::startElement(const char* name, const Attributes&) {
@@ -299,16 +299,18 @@ void HXmlParse::endElement(const char* name) {
     // The text is already in place; it is terminated and kept, and its key follows it.
     roomAfterPending(key.size() + 2);
     char* text = textNext_;
-    text[pendingLength_] = '\0';
-    textNext_ += pendingLength_ + 1;
-    const std::string_view kept(text, pendingLength_);
+    // An entry counts its lengths in 32 bits; libxml2 refuses names that long long before.
+    constexpr size_t kLongest = 0xFFFFFFFFu;
+    const size_t length = pendingLength_ <= kLongest ? pendingLength_ : Utf8CutLength(text, kLongest);
+    text[length] = '\0';
+    textNext_ += length + 1;
     pendingLength_ = 0;
     const size_t hash = KeyHash{}(key);
     char* copy = textNext_;
     std::memcpy(copy, key.data(), key.size());
     copy[key.size()] = '\0';
     textNext_ += key.size() + 1;
-    entries_->push_back(Entry{std::string_view(copy, key.size()), kept, hash});
+    entries_->push_back(Entry{text, static_cast<std::uint32_t>(length), static_cast<std::uint32_t>(key.size()), hash});
 }
 
 // Text goes straight to where it will be kept, just past what is kept so far; a start tag or

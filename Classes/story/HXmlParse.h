@@ -68,9 +68,9 @@ public:
         if (n < 0) return findNumberedByHash(prefix, n);  // numberAfter's -1 means "not numbered"
         const size_t end = entries_->size() < cursor + kLookAhead ? entries_->size() : cursor + kLookAhead;
         for (size_t i = cursor; i < end; ++i) {
-            if (numberAfter((*entries_)[i].key, prefix) == n) {
+            if (numberAfter((*entries_)[i].key(), prefix) == n) {
                 cursor = i + 1;
-                return (*entries_)[i].text;
+                return (*entries_)[i].text();
             }
         }
         return findNumberedByHash(prefix, n);
@@ -83,10 +83,14 @@ public:
     bool insideRoot() const { return insideRoot_; }
 
 private:
-    // A stored key and its text, both NUL-terminated in the arena.
+    // A stored text and its key, both NUL-terminated, the key right after the text's NUL. Kept
+    // small: a long script has one per line, and the index reads them all.
     struct Entry {
-        std::string_view key, text;
+        const char* at;
+        std::uint32_t textLength, keyLength;
         size_t hash;
+        std::string_view text() const { return {at, textLength}; }
+        std::string_view key() const { return {at + textLength + 1, keyLength}; }
     };
 
     // The number that `key` writes after `prefix` as the shortest decimal, or -1 when it is

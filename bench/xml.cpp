@@ -352,7 +352,9 @@ void BM_EventsPhases(benchmark::State& state) {
 }
 
 // The layers of the parse alone, on bytes already in memory, each against the bare parse of the
-// same iteration: the engine's SAX layer with a delegate that does nothing, then the reader.
+// same iteration: the engine's SAX layer with a delegate that does nothing, then the reader (which
+// takes its own copy of the bytes first, a fresh allocation the size of the file; the game's load
+// path reads the file into the buffer the reader keeps instead).
 void Layers(benchmark::State& state, const std::string& name) {
     TheFiles();
     std::string bytes;

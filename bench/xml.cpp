@@ -314,19 +314,10 @@ void Phases(benchmark::State& state, const std::string& name, const char* prefix
         engine::Ptr<HXmlParse> reader = HXmlParse::parserWithFile(name.c_str(), nullptr);
         if (!reader) return state.SkipWithError("parse failed");
         load += since(start);
-        // As the game's list read does it: the texts found, then copied into one buffer.
-        std::vector<std::string_view> texts;
-        texts.reserve(reader->keyCount());
-        size_t cursor = 0, bytes = 0;
-        for (int n = 1;; ++n) {
-            std::optional<std::string_view> text = reader->findNumbered(prefix, n, cursor);
-            if (!text || text->empty()) break;
-            texts.push_back(*text);
-            bytes += text->size() + 1;
-        }
+        // As the game's list read does it: the list holds the parse's memory and points into it.
         ScriptLines lines;
-        lines.reserve(texts.size(), bytes);
-        for (std::string_view text : texts) lines.push_back(text);
+        lines.keep(reader->keptTexts());
+        reader->forEachNumbered(prefix, 1, [&](int, std::string_view text) { lines.pushKept(text); });
         benchmark::DoNotOptimize(lines);
         list += since(start);
         lines = {};

@@ -128,7 +128,7 @@ void HXmlParse::beginParse(std::vector<char*>* elementNames, size_t size) {
     slots_.reset();
     entries_.reset();
     arena_.reset();
-    document_ = std::string();
+    kept_.reset();
     // About one element in fifty bytes of a script.
     const size_t expected = size / 48 + 8;
     // One block for the entries and the slots (see indexEntries), with room for alignment.
@@ -169,13 +169,14 @@ bool HXmlParse::parseBytes(std::string&& document, const char* sourceName, std::
     // each stored element gives its key, its text and two terminators, never more bytes than
     // its own markup took. They are already in memory, where a fresh block for the texts would
     // cost a page fault every few kilobytes of a long chapter.
-    document_ = std::move(document);
-    textNext_ = document_.data();
-    textEnd_ = textNext_ + document_.size();
+    kept_ = std::make_shared<KeptTexts>();
+    kept_->document = std::move(document);
+    textNext_ = kept_->document.data();
+    textEnd_ = textNext_ + kept_->document.size();
     engine::SaxParser parser(*this);
     bool ok = false;
     try {
-        ok = parser.parse(document_.data(), document_.size(), sourceName);
+        ok = parser.parse(kept_->document.data(), kept_->document.size(), sourceName);
     } catch (...) {
         indexEntries();
         elementNames_ = nullptr;
@@ -226,26 +227,38 @@ size_t HXmlParse::slotFor(std::string_view key, size_t hash) const {
 // miss, and here the misses of the next few entries overlap instead of stalling the parse one
 // by one. A key seen again gives its text to its first entry and is dropped.
 void HXmlParse::indexEntries() {
-    std::pmr::vector<Entry>& entries = *entries_;
-    if (!slots_->empty() && indexed_ == entries.size()) return;
+    std::pmr::vector<Entry>& list = *entries_;
+    if (!slots_->empty() && indexed_ == list.size()) return;
     size_t size = 16;
-    while (size < 2 * entries.size()) size *= 2;
+    while (size < 2 * list.size()) size *= 2;
     slots_->assign(size, 0);
+    // Plain pointers: the compiler cannot tell that a slot written does not move the entries.
+    std::uint64_t* const slots = slots_->data();
+    Entry* const entries = list.data();
+    const size_t count = list.size();
     const size_t mask = size - 1;
     constexpr size_t kAhead = 16;
     size_t kept = 0;
-    for (size_t n = 0; n < entries.size(); ++n) {
-        if (n + kAhead < entries.size()) __builtin_prefetch(&(*slots_)[entries[n + kAhead].hash & mask]);
+    for (size_t n = 0; n < count; ++n) {
+        if (n + kAhead < count) __builtin_prefetch(&slots[entries[n + kAhead].hash & mask]);
         const Entry e = entries[n];
-        const size_t slot = slotFor(e.key(), e.hash);
-        if (const size_t at = (*slots_)[slot] & kSlotEntryMask) {
+        const std::uint64_t tag = SlotTag(e.hash);
+        size_t i = e.hash & mask;
+        for (;; i = (i + 1) & mask) {
+            const std::uint64_t slot = slots[i];
+            if (slot == 0) break;
+            if ((slot & ~kSlotEntryMask) != tag) continue;
+            Entry& first = entries[(slot & kSlotEntryMask) - 1];
+            if (first.hash == e.hash && SameKey(first.key(), e.key())) break;
+        }
+        if (const size_t at = slots[i] & kSlotEntryMask) {
             entries[at - 1] = e;  // the later text wins, in the first one's place
             continue;
         }
         entries[kept++] = e;
-        (*slots_)[slot] = SlotTag(e.hash) | kept;
+        slots[i] = tag | kept;
     }
-    entries.resize(kept);
+    list.resize(kept);
     indexed_ = kept;
 }
 
@@ -254,7 +267,8 @@ void HXmlParse::roomAfterPending(size_t bytes) {
     if (need <= static_cast<size_t>(textEnd_ - textNext_)) return;
     // Only a document whose texts outgrow its markup would get here (see parseBytes).
     const size_t size = need < 4096 ? 4096 : 2 * need;
-    char* room = static_cast<char*>(arena_->allocate(size, 1));
+    // Kept with the document, so that lists sharing the texts keep these too.
+    char* room = kept_->rooms.emplace_back(new char[size]).get();
     if (pendingLength_ > 0) std::memcpy(room, textNext_, pendingLength_);
     textNext_ = room;
     textEnd_ = room + size;

@@ -1,6 +1,7 @@
 #pragma once
 // Reads one flat script file (a root element holding leaf elements) into a dictionary from
 // element name to text, and optionally lists the element names in document order.
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -57,8 +58,11 @@ public:
     // Every key with its text. Built when first asked for: the readers only look keys up.
     const Values& values() const;
     // Empty when the key is missing (or its element was empty). The text is NUL-terminated and
-    // lives as long as this parse.
+    // lives as long as this parse, or as long as anyone holds keptTexts().
     std::optional<std::string_view> find(std::string_view key) const;
+    // The memory every key and text found here lives in: a list read from this parse can hold it
+    // and point into it instead of copying the texts.
+    std::shared_ptr<const void> keptTexts() const { return kept_; }
     // The text of `prefix` followed by `n` in decimal (Text1, Text2, ...), for numbers asked in
     // about the order the document holds them: looks a few entries past `cursor` before
     // hashing, and moves the cursor past what it found there. Start the cursor at 0.
@@ -74,6 +78,19 @@ public:
             }
         }
         return findNumberedByHash(prefix, n);
+    }
+    // visit(n, text) for prefix + first, prefix + first + 1, ... up to the first one missing or
+    // empty; returns how many it visited. The visitor must leave this parse alone.
+    template <class Visit>
+    int forEachNumbered(std::string_view prefix, int first, Visit&& visit) const {
+        size_t cursor = 0;
+        int n = first;
+        for (; n < INT_MAX; ++n) {
+            const std::optional<std::string_view> text = findNumbered(prefix, n, cursor);
+            if (!text || text->empty()) break;
+            visit(n, *text);
+        }
+        return n - first;
     }
 
     // How many keys the document holds (an upper bound for any one numbered list).
@@ -126,7 +143,13 @@ private:
     // end of a parse call it.
     void indexEntries();
 
-    std::string document_;  // the parsed bytes; the front of it holds the keys and texts
+    // The parsed bytes, the front of them overwritten with the keys and texts, and any room
+    // taken when those outgrew the markup.
+    struct KeptTexts {
+        std::string document;
+        std::vector<std::unique_ptr<char[]>> rooms;
+    };
+    std::shared_ptr<KeptTexts> kept_;
     std::string rootName_;
     bool insideRoot_ = false;
     // The arena's first block: taken over from the last reader that went, when large enough, so
@@ -142,7 +165,7 @@ private:
     std::optional<std::pmr::vector<Entry>> entries_{std::in_place, &*arena_};
     std::optional<std::pmr::vector<std::uint64_t>> slots_{std::in_place, &*arena_};
     size_t indexed_ = 0;  // entries the slots cover
-    char* textNext_ = nullptr;  // room for keys and texts, in document_ unless it ran out
+    char* textNext_ = nullptr;  // room for keys and texts, in the document unless it ran out
     char* textEnd_ = nullptr;
     mutable std::optional<Values> values_;
     std::string currentElement_;  // kept only while listing names

@@ -93,6 +93,8 @@ GameXml* LoadScript(const char* file) {
 ScriptLines ReadNumberedList(const char* prefix, size_t maxBytes, int first) {
     ScriptLines list;
     const GameXml* store = GameXml::sharedGameXml();
+    const HXmlParse* doc = store->currentDocument();
+    if (!doc) return list;
     const auto cut = [maxBytes](std::string_view text) {
         // Texts are terminated, so the cut may look past the view.
         return text.size() <= maxBytes ? text : text.substr(0, Utf8CutLength(text.data(), maxBytes));
@@ -103,19 +105,9 @@ ScriptLines ReadNumberedList(const char* prefix, size_t maxBytes, int first) {
                                first);
         return list;
     }
-    // The texts stay in the document while it is walked: gather them, then copy them all into
-    // a buffer of the right size at once.
-    std::vector<std::string_view> texts;
-    if (const HXmlParse* doc = store->currentDocument()) texts.reserve(doc->keyCount());
-    size_t bytes = 0;
-    store->forEachNumbered(
-        prefix ? prefix : "",
-        [&](int, std::string_view text) {
-            texts.push_back(cut(text));
-            bytes += texts.back().size() + 1;
-        },
-        first);
-    list.reserve(texts.size(), bytes);
-    for (std::string_view text : texts) list.push_back(text);
+    // The texts live in the parse's memory: the list holds that and points into it.
+    list.keep(doc->keptTexts());
+    doc->forEachNumbered(prefix ? prefix : "", first, [&](int, std::string_view text) { list.pushKept(cut(text)); });
+    if (list.empty()) list.clear();  // nothing to keep the parse's memory for
     return list;
 }

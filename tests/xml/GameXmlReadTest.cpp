@@ -114,6 +114,27 @@ TEST_F(GameXmlReadTest, NumberedListValuesAreCutWholeCharacters) {
     EXPECT_EQ(list[1], "ab");
 }
 
+// A list points into the memory of the parse it was read from: that memory must outlive the
+// store, which the next script load replaces.
+TEST_F(GameXmlReadTest, NumberedListsOutliveTheScriptTheyCameFrom) {
+    engine::FileUtils::get().addSearchPath(tempDir());
+    std::string long_line;
+    for (int i = 0; i < 200; ++i) long_line += "字";
+    writeTemp("first.xml", "<GameDefaultRoot><Text1>第一</Text1><Text2>" + long_line + "</Text2></GameDefaultRoot>");
+    writeTemp("second.xml", "<GameDefaultRoot><Text1>other</Text1></GameDefaultRoot>");
+    Load("first.xml");
+    const ScriptLines lines = ReadNumberedList("Text", 30);
+    ScriptLines all = ReadNumberedList("Text", 511);
+    Load("second.xml");
+    GameXml::purgeSharedGameXml();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "第一");
+    EXPECT_EQ(lines[1], long_line.substr(0, 30));
+    EXPECT_EQ(all[1], long_line.substr(0, 510));
+    all = ReadNumberedList("Missing", 511);  // nothing loaded: an empty list
+    EXPECT_TRUE(all.empty());
+}
+
 // Each decoded value lives only until the next is decoded: the list must hold its own copies.
 // (An encoded value starts with one character that is not part of the encoding.)
 TEST_F(GameXmlReadTest, EncodedNumberedListsKeepEveryDecodedLine) {

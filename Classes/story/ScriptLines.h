@@ -31,6 +31,7 @@ public:
     const_iterator begin() const { return lines_.begin(); }
     const_iterator end() const { return lines_.end(); }
 
+    void reserve(size_t lines) { lines_.reserve(lines); }
     // Lets the list point into `memory` without copying: `memory` is kept with the list.
     void keep(std::shared_ptr<const void> memory);
     // A line that lives in memory the list keeps (see keep), taken as it is.

@@ -107,6 +107,7 @@ ScriptLines ReadNumberedList(const char* prefix, size_t maxBytes, int first) {
     }
     // The texts live in the parse's memory: the list holds that and points into it.
     list.keep(doc->keptTexts());
+    list.reserve(doc->keyCount());
     doc->forEachNumbered(prefix ? prefix : "", first, [&](int, std::string_view text) { list.pushKept(cut(text)); });
     if (list.empty()) list.clear();  // nothing to keep the parse's memory for
     return list;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "Director.h"
 #include "FuzzGame.h"
@@ -48,7 +49,10 @@ void Run(const uint8_t* data, size_t size) {
 
     // The input stands as the chapter's first line, as the reader would hand it over.
     const std::string line = fuzzgame::ScriptLine(data, size, kLineBytes);
-    d->lines[0] = line;
+    ScriptLines lines;
+    lines.push_back(line);
+    for (size_t i = 1; i < d->lines.size(); ++i) lines.push_back(d->lines[i]);
+    d->lines = std::move(lines);
     d->text = line;
     d->revealPos = 1;
     d->FlushData();

@@ -51,7 +51,7 @@ void Run(const uint8_t* data, size_t size) {
     GameEvent* events = GameEvent::Share();
     events->eventLines.push_back(CutText(text.substr(0, nl), kLineBytes));
     const std::string list = nl == std::string::npos ? std::string() : text.substr(nl + 1);
-    const std::string& line = events->eventLines[0];
+    const std::string line(events->eventLines[0]);
 
     // Somewhere for the dialogue jumps to land; one past the end leaves the chapter.
     GameDialogue* dialogue = GameDialogue::Share();

@@ -24,10 +24,11 @@ public:
 
     size_t size() const { return lines_.size(); }
     bool empty() const { return lines_.empty(); }
-    // Valid as long as the list, or a copy of it, is.
-    std::string_view operator[](size_t i) const { return lines_[i]; }
-    std::string_view front() const { return lines_.front(); }
-    std::string_view back() const { return lines_.back(); }
+    // Valid as long as the list, or a copy of it, is. Const, so that assigning to a line (which
+    // would change nothing) does not compile.
+    const std::string_view operator[](size_t i) const { return lines_[i]; }
+    const std::string_view front() const { return lines_.front(); }
+    const std::string_view back() const { return lines_.back(); }
     const_iterator begin() const { return lines_.begin(); }
     const_iterator end() const { return lines_.end(); }
 

@@ -31,8 +31,10 @@ public:
     virtual void present() {}
     // The running scene drawn into what renderer() shows now, for a screenshot to read.
     virtual void drawScene() { engine::Director::get().drawScene(); }
-    // A PNG of what the renderer holds now (the caller has just drawn the scene).
+    // A PNG of what the renderer holds now (the caller has just drawn the scene). It may still
+    // be being written on return: finishScreenshots waits for every one taken so far.
     virtual bool saveScreenshot(const std::string& path, std::string& error) = 0;
+    virtual bool finishScreenshots(std::string&) { return true; }
     // Headless: the engine's frame loop draws every frame, or (the default) the frame is drawn
     // only when read. A window always draws.
     virtual void setDrawEveryFrame(bool) {}

@@ -1,5 +1,10 @@
+#include <cstdint>
+#include <utility>
+#include <vector>
+
 #include "Display.h"
 #include "Headless.h"
+#include "ScreenshotWriter.h"
 
 namespace runner {
 
@@ -13,14 +18,22 @@ public:
     SDL_Renderer* renderer() const override { return frame_.renderer(); }
     void drawScene() override { frame_.draw(); }
     void setDrawEveryFrame(bool every) override { frame_.setOnDemand(!every); }
+    // The frame is read now and encoded on the writer's thread while the run goes on.
     bool saveScreenshot(const std::string& path, std::string& error) override {
-        if (frame_.saveToPng(path)) return true;
-        error = "cannot write " + path;
-        return false;
+        std::vector<uint8_t> rgba;
+        int w = 0, h = 0;
+        if (!frame_.capture(rgba, w, h)) {
+            error = "cannot read the frame for " + path;
+            return false;
+        }
+        writer_.write(path, std::move(rgba), w, h);
+        return true;
     }
+    bool finishScreenshots(std::string& error) override { return writer_.finish(error); }
 
 private:
     engine::HeadlessFrame frame_;
+    ScreenshotWriter writer_;  // after the frame: goes first, and finishes its shots
 };
 
 }  // namespace

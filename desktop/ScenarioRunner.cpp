@@ -49,6 +49,13 @@ bool ScenarioRunner::run(const Scenario& scenario) {
         }
         ++done;
     }
+    std::string unwritten;
+    if (!session_.finishScreenshots(unwritten)) {
+        err_ << scenario.file << ": screenshot: " << unwritten << std::endl;
+        out_ << "lumen: scenario failed: a screenshot was not written (" << done << " commands, "
+             << seconds(session_.elapsedSeconds()) << " simulated seconds)" << std::endl;
+        return false;
+    }
     out_ << "lumen: scenario passed (" << done << " commands, " << seconds(session_.elapsedSeconds())
          << " simulated seconds)" << std::endl;
     return true;
@@ -128,9 +135,14 @@ ScenarioRunner::State ScenarioRunner::currentState(Json& state, std::string& err
 }
 
 bool ScenarioRunner::expectValue(const Command& c, std::string& failure) {
-    Json state;
-    std::string why;
-    State got = currentState(state, why);
+    if (!lastRead_ || lastRead_->frame != session_.framesRun()) {
+        lastRead_.emplace();
+        lastRead_->frame = session_.framesRun();
+        lastRead_->got = currentState(lastRead_->state, lastRead_->why);
+    }
+    const Json& state = lastRead_->state;
+    std::string why = lastRead_->why;
+    const State got = lastRead_->got;
     // `scene` is the runner's own, so it can be checked before the game offers a state.
     bool sceneOnly = c.path.size() == 1 && c.path[0].key == "scene";
     if (got == State::Invalid || (got == State::NotAvailable && !sceneOnly)) {
@@ -153,6 +165,7 @@ bool ScenarioRunner::expectValue(const Command& c, std::string& failure) {
 }
 
 bool ScenarioRunner::execute(const Command& c, std::string& failure) {
+    if (c.kind != CommandKind::Expect) lastRead_.reset();
     switch (c.kind) {
     case CommandKind::Wait: runSeconds(c.seconds); return true;
     case CommandKind::Frames: runFrames(c.frames); return true;
@@ -225,6 +238,12 @@ bool ScenarioRunner::execute(const Command& c, std::string& failure) {
         return false;
     case CommandKind::ExpectFile:
     case CommandKind::ExpectNoFile: {
+        // The file asked for may be a screenshot still being written.
+        std::string unwritten;
+        if (!session_.finishScreenshots(unwritten)) {
+            failure = "screenshot: " + unwritten;
+            return false;
+        }
         bool want = c.kind == CommandKind::ExpectFile;
         std::string path = engine::FileUtils::get().writableFile(c.arg);
         bool there = !path.empty() && engine::FileUtils::fileExists(path);

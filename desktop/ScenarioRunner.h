@@ -4,8 +4,10 @@
 //
 // Input commands (tap, tap-picture, tap-text, key, background, foreground, host) deliver their
 // input in the gap between two frames and then let exactly one frame pass, so runs repeat
-// frame for frame. `expect` asks the game for a fresh state each time; `dump` writes it.
+// frame for frame. `expect` asks the game for its state; a run of `expect` lines with nothing
+// between them reads one state, as nothing can change it in between. `dump` writes it.
 #include <iosfwd>
+#include <optional>
 #include <string>
 
 #include "Json.h"
@@ -39,6 +41,15 @@ private:
     bool untilScene(const Command& c, std::string& failure);
     bool tapNode(const Command& c, std::string& failure);
     bool expectValue(const Command& c, std::string& failure);
+
+    // The state the last `expect` read, until another command runs or a frame passes.
+    struct ReadState {
+        unsigned long frame = 0;
+        State got = State::Ok;
+        Json state;
+        std::string why;
+    };
+    std::optional<ReadState> lastRead_;
 
     Session& session_;
     std::ostream& out_;

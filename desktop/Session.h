@@ -63,7 +63,9 @@ public:
 
     std::string sceneClass();  // the running layer's class, "" before the first scene
     // Draws the scene and writes it as PNG (headless, the only drawing unless every frame is).
+    // Headless, the file is written in the background: finishScreenshots waits for it.
     bool screenshot(const std::string& path, std::string& error);
+    bool finishScreenshots(std::string& error) { return display_->finishScreenshots(error); }
 
     const Options& options() const { return options_; }
     const GameHooks& hooks() const { return hooks_; }

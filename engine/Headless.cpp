@@ -123,6 +123,24 @@ bool HeadlessFrame::saveToPng(const std::string& path) const {
         log("HeadlessFrame: cannot encode %s", path.c_str());
         return false;
     }
+    return writeScreenshotFile(path, png);
+}
+
+bool HeadlessFrame::capture(std::vector<uint8_t>& rgba, int& width, int& height) const {
+    if (!surface_) return false;
+    refresh();
+    if (renderer_) SDL_RenderFlush(renderer_);
+    width = surface_->w;
+    height = surface_->h;
+    const size_t rowBytes = static_cast<size_t>(width) * 4;
+    rgba.resize(rowBytes * static_cast<size_t>(height));
+    for (int y = 0; y < height; ++y)
+        std::memcpy(rgba.data() + rowBytes * static_cast<size_t>(y),
+                    static_cast<const uint8_t*>(surface_->pixels) + static_cast<size_t>(y) * surface_->pitch, rowBytes);
+    return true;
+}
+
+bool writeScreenshotFile(const std::string& path, const std::string& png) {
     // A reader never sees half a picture. No fsync: a screenshot is not worth a disk flush, and
     // the frames of a run are cheap to make again.
     const std::string tmp = path + ".tmp-" + std::to_string(::getpid());

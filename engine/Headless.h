@@ -1,7 +1,9 @@
 #pragma once
 // An off-screen frame: an RGBA surface of the frame size with SDL's software renderer on it.
 // Used by the headless runner and by tests.
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Types.h"
 
@@ -22,6 +24,8 @@ public:
     SDL_Surface* surface() const { return surface_; }  // as last drawn
     Color4B pixel(int x, int y) const;  // frame pixels, origin top-left
     bool saveToPng(const std::string& path) const;
+    // The frame's pixels as rows of width * 4 bytes, R, G, B, A (drawn first, as for pixel()).
+    bool capture(std::vector<uint8_t>& rgba, int& width, int& height) const;
 
     // On demand, what the director draws each frame goes nowhere (into a 1×1 sink target, which
     // contexts skip) and the frame is drawn when it is read instead: pixel() and saveToPng()
@@ -46,6 +50,10 @@ private:
     mutable bool drawn_ = false;
     mutable unsigned long drawnAt_ = 0;
 };
+
+// Writes an encoded screenshot whole or not at all (through a temporary file and a rename; no
+// disk flush, as a frame is cheap to make again). Logs and returns false on failure.
+bool writeScreenshotFile(const std::string& path, const std::string& png);
 
 // SDL_ttf, once per process; safe to call again.
 bool initMediaLibraries();

@@ -128,6 +128,22 @@ TEST_F(RunScenario, ScreenshotsGoToTheirFolderAndMakeSubfolders) {
     SDL_FreeSurface(shot);
 }
 
+// Screenshots are written in the background; one that cannot be written still fails the run,
+// and the shots before it are all there.
+TEST_F(RunScenario, AScreenshotThatCannotBeWrittenFailsTheRun) {
+    fs::create_directories(root_ / "shots");
+    std::ofstream(root_ / "shots" / "taken") << "a file where a folder should be";
+    Result r = run("wait 1.5\nscreenshot one.png\nscreenshot two.png\nscreenshot taken/three.png\nwait 0.5\n",
+                   runner::demoGameHooks(), {"--screenshots", (root_ / "shots").string()});
+    EXPECT_NE(r.code, 0) << r.out;
+    EXPECT_NE(r.err.find("screenshot: cannot write " + (root_ / "shots" / "taken" / "three.png").string()),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.out.find("lumen: scenario failed: a screenshot was not written"), std::string::npos) << r.out;
+    EXPECT_TRUE(fs::exists(root_ / "shots" / "one.png"));
+    EXPECT_TRUE(fs::exists(root_ / "shots" / "two.png"));
+}
+
 TEST_F(RunScenario, TheDemoPlaysThroughItsTitle) {
     Result r = run(
         "# logo, then the title\n"

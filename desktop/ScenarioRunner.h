@@ -43,9 +43,10 @@ private:
     bool expectValue(const Command& c, std::string& failure);
 
     // The state the last `expect` read, until another command runs or a frame passes.
+    // (No member initialisers: clang cannot use them in an optional inside this class.)
     struct ReadState {
-        unsigned long frame = 0;
-        State got = State::Ok;
+        unsigned long frame;
+        State got;
         Json state;
         std::string why;
     };

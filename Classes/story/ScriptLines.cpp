@@ -11,12 +11,7 @@ ScriptLines::ScriptLines(std::initializer_list<std::string_view> lines) {
     size_t bytes = 0;
     for (std::string_view line : lines) bytes += line.size() + 1;
     lines_.reserve(lines.size());
-    if (bytes > 0) {
-        std::shared_ptr<char[]> room(new char[bytes]);
-        roomNext_ = room.get();
-        roomLeft_ = bytes;
-        kept_.push_back(std::move(room));
-    }
+    if (bytes > 0) newRoom(bytes);
     for (std::string_view line : lines) push_back(line);
 }
 
@@ -54,18 +49,19 @@ void ScriptLines::keep(std::shared_ptr<const void> memory) {
 
 void ScriptLines::push_back(std::string_view line) {
     const size_t need = line.size() + 1;
-    if (need > roomLeft_) {
-        const size_t size = need > kRoomBytes ? need : kRoomBytes;
-        std::shared_ptr<char[]> room(new char[size]);
-        roomNext_ = room.get();
-        roomLeft_ = size;
-        kept_.push_back(std::move(room));
-    }
+    if (need > roomLeft_) newRoom(need > kRoomBytes ? need : kRoomBytes);
     if (!line.empty()) std::memcpy(roomNext_, line.data(), line.size());
     roomNext_[line.size()] = '\0';
     lines_.emplace_back(roomNext_, line.size());
     roomNext_ += need;
     roomLeft_ -= need;
+}
+
+void ScriptLines::newRoom(size_t bytes) {
+    std::shared_ptr<char[]> room(new char[bytes]);
+    roomNext_ = room.get();
+    roomLeft_ = bytes;
+    kept_.push_back(std::move(room));
 }
 
 void ScriptLines::clear() {

@@ -46,6 +46,8 @@ public:
     bool operator==(const ScriptLines& other) const { return lines_ == other.lines_; }
 
 private:
+    void newRoom(size_t bytes);  // the room the next copied lines go into
+
     std::vector<std::string_view> lines_;
     std::vector<std::shared_ptr<const void>> kept_;  // what the lines point into
     char* roomNext_ = nullptr;  // free bytes in the last room of this list's own
